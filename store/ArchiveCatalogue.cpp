@@ -125,6 +125,9 @@ constexpr ColumnProbe kInvoiceSecond[] = {
     {kProforma, u"CAT_FISC", kCatFisc},
     {kMaster, u"DES_VOCE_AGG_1", kExtraItems},
     {kProforma, u"DES_VOCE_AGG_1", kExtraItems},
+    // The invoice a credit or debit note refers to.
+    {kMaster, u"FATT_RIF", u" ADD FATT_RIF INTEGER, ADD DATA_RIF DATE"},
+    {kProforma, u"FATT_RIF", u" ADD FATT_RIF INTEGER, ADD DATA_RIF DATE"},
     {kRegistry, u"foto_vettura",
      u" ADD foto_vettura CHAR(120), ADD marca_vettura CHAR(30), ADD modello_vettura CHAR(40),"
      u" ADD targa_vettura CHAR(10), ADD km_vettura CHAR(10), ADD num_serie_vettura CHAR(30),"
