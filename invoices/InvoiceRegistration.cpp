@@ -373,6 +373,20 @@ QString InvoiceRegistration::deadlinesThereMessage(qint64 number) {
         .arg(number);
 }
 
+QStringList InvoiceRegistration::kinds() {
+    return {QStringLiteral("Fattura"),
+            QStringLiteral("Fattura accompagnatoria"),
+            QStringLiteral("Fattura differita"),
+            QStringLiteral("Fattura quietanzata"),
+            QStringLiteral("Fattura riepilogativa"),
+            QStringLiteral("Nota di accredito"),
+            QStringLiteral("Nota di addebito")};
+}
+
+qint64 InvoiceRegistration::lastCounter(Store& store, const QString& table) {
+    return lastId(store, table);
+}
+
 QString InvoiceRegistration::customerName(const QString& customer) const {
     return m_store
         .scalar(QStringLiteral(

@@ -113,6 +113,12 @@ public:
     // The registry name of a customer.
     QString customerName(const QString& customer) const;
 
+    // The document kinds of the invoice windows (tipodoc).
+    static QStringList kinds();
+    // The ID counter of an archive's last row, 0 when empty: these archives are numbered
+    // 1..N in stored order, so the last row holds the highest without reading them all.
+    static qint64 lastCounter(Store& store, const QString& table);
+
     // The same steps inside the caller's transaction (the month-end run).
     void insertInvoice(const InvoicePlan& plan, qint64 number, const QDate& date,
                        const QString& tipodoc);

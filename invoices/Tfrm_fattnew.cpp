@@ -48,15 +48,7 @@ QString dmy(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 }  // namespace
 
-QStringList Tfrm_fattnew::kinds() {
-    return {QStringLiteral("Fattura"),
-            QStringLiteral("Fattura accompagnatoria"),
-            QStringLiteral("Fattura differita"),
-            QStringLiteral("Fattura quietanzata"),
-            QStringLiteral("Fattura riepilogativa"),
-            QStringLiteral("Nota di accredito"),
-            QStringLiteral("Nota di addebito")};
-}
+QStringList Tfrm_fattnew::kinds() { return InvoiceRegistration::kinds(); }
 
 Tfrm_fattnew::Tfrm_fattnew(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("Tfrm_fattnew"));
