@@ -40,7 +40,8 @@ QString typeWord(SettingType t) {
 // Keys that hold a file or folder of the program.
 bool isPathKey(const SettingDef& d) {
     return d.type == SettingType::Text &&
-           (d.defaultKind == DefaultKind::DataPath || d.defaultKind == DefaultKind::BaseFolder);
+           (d.defaultKind == DefaultKind::DataPath || d.defaultKind == DefaultKind::BaseFolder ||
+            d.defaultKind == DefaultKind::BaseSubFolder);
 }
 
 bool isAbsolute(const QString& written) {
@@ -74,6 +75,7 @@ QVariant Settings::defaultValue(const SettingDef& d) const {
             return dataFile(m_base, file);
         }
         case DefaultKind::BaseFolder: return QDir(m_base).absolutePath() + QLatin1Char('/');
+        case DefaultKind::BaseSubFolder: return QDir(m_base).absoluteFilePath(text);
         case DefaultKind::Yesterday: return Clock::today().addDays(-1).toString(QStringLiteral("dd/MM/yyyy"));
         case DefaultKind::NowTime: return Clock::now().time().toString(QStringLiteral("HH:mm"));
         case DefaultKind::Literal: break;

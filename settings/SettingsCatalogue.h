@@ -14,6 +14,7 @@ enum class DefaultKind {
     Literal,     // the text as given
     DataPath,    // <base>/Dati/<file>, "@YY@" replaced by the current year suffix
     BaseFolder,  // <base>/
+    BaseSubFolder,  // <base>/<text>
     Yesterday,   // yesterday as dd/MM/yyyy
     NowTime,     // the current time as HH:mm
 };

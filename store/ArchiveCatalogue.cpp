@@ -51,6 +51,7 @@ constexpr CreationStep kCreation[] = {
     {u"mag_ext.db", u""},
     {u"mag_tipo.db", u""},
     {u"voci_agg.db", u""},
+    {u"nature_iva.db", u""},
     {u"music_list.msl", u""},
     {u"my_password.db", u""},
 };
@@ -150,6 +151,7 @@ constexpr ColumnProbe kAfter[] = {
     {kContacts, u"orario", u" ADD orario CHAR(5)"},
     {kRegistry, u"CAT_FISC", kCatFisc},
     {kRegistry, u"IBAN", u" ADD IBAN CHAR(30)"},
+    {kRegistry, u"cod_sdi", u" ADD cod_sdi CHAR(7), ADD pec CHAR(100), ADD nazione CHAR(2)"},
     {kOrders, u"mod_pagam", u" ADD mod_pagam CHAR(50), ADD scad_pagam CHAR(50), ADD firmatario CHAR(50)"},
     {kOrders, u"consegnato_quant", u" ADD consegnato_quant FLOAT"},
     {kOrders, u"ID", u" ADD ID integer"},

@@ -31,13 +31,14 @@ protected:
 
 TEST(SettingsCatalogue, HoldsEveryKeyOfTheMainFileOnceWithItsSection) {
     const QMap<QString, int> expected = {
-        {QStringLiteral("System"), 30},      {QStringLiteral("Path"), 37},     {QStringLiteral("Cloud"), 8},
+        {QStringLiteral("System"), 30},      {QStringLiteral("Path"), 38},     {QStringLiteral("Cloud"), 8},
         {QStringLiteral("Email"), 7},        {QStringLiteral("BACKUP VIA EMAIL"), 12},
         {QStringLiteral("Azienda"), 20},     {QStringLiteral("Utente"), 16},   {QStringLiteral("Logo"), 8},
         {QStringLiteral("Totali in Main"), 8}, {QStringLiteral("MAIN"), 3},    {QStringLiteral("CopyReport"), 1},
         {QStringLiteral("Anagrafica"), 21},  {QStringLiteral("Magazzino"), 63}, {QStringLiteral("DDT"), 48},
         {QStringLiteral("Fatturazione"), 77}, {QStringLiteral("Preventivi"), 18}, {QStringLiteral("Ordine"), 13},
         {QStringLiteral("Shop"), 12},        {QStringLiteral("Label Form"), 3},
+        {QStringLiteral("FatturaPA"), 16},
     };
     QMap<QString, int> found;
     QSet<QString> seen;
@@ -80,9 +81,16 @@ TEST_F(PinnedClock, FirstWriteHoldsEveryMainKeyWithItsDefault) {
         {u"Path", u"Archivio fatture Detail 2", QStringLiteral("Dati/dett_fatture2_26.db")},
         {u"Path", u"Posizione archivi backup locale", QStringLiteral("Dati/backup")},
         {u"Path", u"Programma", QStringLiteral("./")},
+        {u"Path", u"Archivio nature IVA", QStringLiteral("Dati/nature_iva.db")},
+        {u"FatturaPA", u"Regime fiscale", QStringLiteral("RF01")},
+        {u"FatturaPA", u"Nazione", QStringLiteral("IT")},
+        {u"FatturaPA", u"Cartella", QStringLiteral("FatturaPA")},
+        {u"FatturaPA", u"Progressivo", QStringLiteral("1")},
+        {u"FatturaPA", u"Id trasmittente", QString()},
     };
     for (const Sample& x : samples)
         EXPECT_EQ(ini.value(QString::fromUtf16(x.section), QString::fromUtf16(x.key), QStringLiteral("?")), x.text);
+    EXPECT_EQ(again.text(u"FatturaPA", u"Cartella"), base.file(QStringLiteral("FatturaPA")));
     EXPECT_NE(ini.value(QStringLiteral("System"), QStringLiteral("Password"), QString()), QStringLiteral("vko"))
         << "password stored scrambled";
 }

@@ -151,3 +151,26 @@ TEST_F(Upgrade, NarrowOrderCodesAreWidenedKeepingRowsAndRowids) {
     EXPECT_EQ(columns.indexOf(u"COD_CLI CHAR(20)"_s), old.split(u", "_s).indexOf(u"COD_CLI CHAR(10)"_s));
     EXPECT_EQ(rowsOf(), before);
 }
+
+TEST_F(Upgrade, RegistryGainsTheEInvoiceColumnsKeepingRowsAndRowids) {
+    QString old = findArchive(u"anagrafica.db")->columns.toString();
+    for (const char* c : {", cod_sdi CHAR(7)", ", pec CHAR(100)", ", nazione CHAR(2)"}) {
+        ASSERT_TRUE(old.contains(QLatin1String(c))) << c;
+        old.remove(QLatin1String(c));
+    }
+    plant(u"anagrafica.db"_s, old,
+          {u"INSERT INTO %1 (rowid, COD_CLI, NOME, PIVA) VALUES (7, 'C1', 'Rossi & Figli', '01234567890')"_s,
+           u"INSERT INTO %1 (rowid, COD_CLI, NOME) VALUES (9, 'C2', 'Bianchi')"_s});
+    const UpgradeOutcome out = upgrade();
+    EXPECT_TRUE(out.failure.isEmpty()) << qPrintable(out.failure);
+    const QStringList columns = Probe::columns(data(u"anagrafica.db"_s));
+    EXPECT_EQ(columns.mid(columns.size() - 3), (QStringList{u"cod_sdi CHAR(7)"_s, u"pec CHAR(100)"_s, u"nazione CHAR(2)"_s}));
+    const auto rows = Probe::rows(data(u"anagrafica.db"_s),
+                                  u"SELECT rowid, COD_CLI, NOME, PIVA, cod_sdi, pec, nazione FROM anagrafica ORDER BY rowid"_s);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][0].toLongLong(), 7);
+    EXPECT_EQ(rows[0][2].toString(), u"Rossi & Figli"_s);
+    EXPECT_EQ(rows[0][3].toString(), u"01234567890"_s);
+    EXPECT_EQ(rows[1][0].toLongLong(), 9);
+    for (int c = 4; c < 7; ++c) EXPECT_TRUE(rows[1][c].isNull()) << c;
+}
