@@ -125,6 +125,7 @@ constexpr ColumnProbe kInvoiceSecond[] = {
      u" ADD art_esiva CHAR(30), ADD CAP CHAR(6), ADD SCADPAG CHAR(20)"},
     {kProforma, u"CAT_FISC", kCatFisc},
     {kMaster, u"DES_VOCE_AGG_1", kExtraItems},
+    {kMaster, u"FILE_FPA", u" ADD FILE_FPA CHAR(40)"},
     {kProforma, u"DES_VOCE_AGG_1", kExtraItems},
     // The invoice a credit or debit note refers to.
     {kMaster, u"FATT_RIF", u" ADD FATT_RIF INTEGER, ADD DATA_RIF DATE"},
@@ -225,6 +226,8 @@ constexpr ArchiveIndex kIndexes[] = {
     {kOrders, u"idx_cod_cli", u"COD_CLI"},
     {kOrders, u"idx_cod_forn", u"COD_FORN"},
     {kOrders, u"idx_cod_art", u"COD_ART"},
+    {kOrders, u"idx_ordine", u"ordine"},
+    {kOrders, u"idx_id", u"ID"},
     {u"Archivio scadenze", u"idx_cod_cli", u"COD_CLI"},
 };
 
