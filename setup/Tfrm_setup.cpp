@@ -1,6 +1,7 @@
 #include "setup/Tfrm_setup.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include "core/Clock.h"
 #include "core/Paths.h"
 #include "settings/Settings.h"
+#include "setup/EInvoiceSettings.h"
 #include "setup/LookupTablePage.h"
 #include "store/ArchiveMaintenance.h"
 #include "ui/Dialogs.h"
@@ -42,6 +44,7 @@ constexpr LookupTable kLookups[] = {
 
 QString pageTitle(QStringView file, QStringView section) {
     const QString s = section.trimmed().toString();
+    if (file == u"zelvarin.ini" && s == u"FatturaPA") return QStringLiteral("Fattura elettronica");
     return file == u"zelvarin.ini" ? s : s + QStringLiteral(" (") + file.toString() + QLatin1Char(')');
 }
 
@@ -149,6 +152,15 @@ QWidget* Tfrm_setup::buildSettingsPage(const QString& file, const QString& secti
                 break;
             }
             case SettingType::Text: {
+                if (d.section == u"FatturaPA" && d.key == u"Regime fiscale") {
+                    auto* c = new QComboBox;
+                    for (const fpa::Code& r : fpa::fiscalRegimes())
+                        c->addItem(r.code.toString() + QStringLiteral(" - ") + r.description.toString(),
+                                   r.code.toString());
+                    control = c;
+                    form->addRow(label, c);
+                    break;
+                }
                 auto* c = new QLineEdit;
                 if (d.scrambled) c->setEchoMode(QLineEdit::Password);
                 control = c;
@@ -225,6 +237,7 @@ void Tfrm_setup::writeControls(const Settings& from) {
             d->setValue(v.toDouble());
         }
         else if (auto* l = qobject_cast<QLineEdit*>(it.value())) l->setText(v.toString());
+        else if (auto* b = qobject_cast<QComboBox*>(it.value())) b->setCurrentIndex(b->findData(v.toString()));
     }
 }
 
@@ -235,6 +248,7 @@ void Tfrm_setup::readControls(Settings& into) const {
         else if (auto* s = qobject_cast<QSpinBox*>(it.value())) v = s->value();
         else if (auto* d = qobject_cast<QDoubleSpinBox*>(it.value())) v = d->value();
         else if (auto* l = qobject_cast<QLineEdit*>(it.value())) v = l->text();
+        else if (auto* b = qobject_cast<QComboBox*>(it.value())) v = b->currentData();
         into.setValueAt(it.key(), v);
     }
 }
@@ -242,6 +256,16 @@ void Tfrm_setup::readControls(Settings& into) const {
 bool Tfrm_setup::btn_conferma_setupClick() {
     Settings edited = *m_ctx.settings;
     readControls(edited);
+    fpa::normalizeCompanyData(edited);
+    if (const QStringList wrong = fpa::checkCompanyData(edited); !wrong.isEmpty()) {
+        showPage(QStringLiteral("Fattura elettronica"));
+        Dialogs::instance().warning(QStringLiteral("Fattura elettronica"),
+                                    QStringLiteral("Dati della fattura elettronica non validi, la configurazione "
+                                                   "non è stata salvata:\r\n") +
+                                        wrong.join(QStringLiteral("\r\n")),
+                                    this);
+        return false;
+    }
     QString error;
     if (!edited.save(&error)) {
         Dialogs::instance().error(QStringLiteral("Errore"),

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -203,4 +204,80 @@ TEST_F(SetupDialog, ARenumberingWhoseLastWriteFailsLeavesTheArchiveAndSaysSo) {
     ASSERT_EQ(Dialogs::instance().shown().size(), 1);
     EXPECT_TRUE(Dialogs::instance().shown().first().text.contains(u"scrittura rifiutata"_s))
         << qPrintable(Dialogs::instance().shown().first().text);
+}
+
+TEST_F(SetupDialog, EInvoicePageShowsTheDefaultsAndRefusesEachWrongValueWritingNothing) {
+    ASSERT_TRUE(dialog->showPage(u"Fattura elettronica"_s));
+    EXPECT_EQ(control<QComboBox>(u"cmb_fpa_regime"_s)->currentData().toString(), u"RF01"_s);
+    EXPECT_EQ(control<QComboBox>(u"cmb_fpa_regime"_s)->count(), 19);
+    EXPECT_EQ(control<QLineEdit>(u"edt_fpa_nazione"_s)->text(), u"IT"_s);
+    EXPECT_EQ(control<QLineEdit>(u"edt_fpa_cartella"_s)->text(), base.file(u"FatturaPA"_s));
+    EXPECT_EQ(control<QSpinBox>(u"num_fpa_progressivo"_s)->value(), 1);
+
+    struct Case {
+        const char16_t* control;
+        QString text;
+        QString said;
+    } cases[] = {
+        {u"edt_fpa_piva", u"1234567890"_s, u"La partita IVA deve avere 11 cifre, l'ultima di controllo: \"1234567890\" non è valida."_s},
+        {u"edt_fpa_piva", u"12345678901"_s, u"La partita IVA deve avere 11 cifre, l'ultima di controllo: \"12345678901\" non è valida."_s},
+        {u"edt_fpa_cap", u"2010"_s, u"Il CAP deve avere 5 cifre: \"2010\" non è valido."_s},
+        {u"edt_fpa_cap", u"20A00"_s, u"Il CAP deve avere 5 cifre: \"20A00\" non è valido."_s},
+        {u"edt_fpa_provincia", u"MIL"_s, u"La provincia è la sigla di 2 lettere: \"MIL\" non è valida."_s},
+        {u"edt_fpa_provincia", u"M1"_s, u"La provincia è la sigla di 2 lettere: \"M1\" non è valida."_s},
+        {u"edt_fpa_iban", u"IT60X054281110100000012345"_s, u"L'IBAN \"IT60X054281110100000012345\" non è valido."_s},
+        {u"edt_fpa_iban", u"IT61 X054 2811 1010 0000 0123 456"_s, u"L'IBAN \"IT61X0542811101000000123456\" non è valido."_s},
+        {u"edt_fpa_cf", u"RSSMRA80A01H501X"_s, u"Il codice fiscale \"RSSMRA80A01H501X\" non è valido."_s},
+    };
+    const QByteArray before = base.read(u"zelvarin.ini"_s);
+    for (const Case& c : cases) {
+        QLineEdit* edit = control<QLineEdit>(QString::fromUtf16(c.control));
+        const QString good = edit->text();
+        edit->clear();
+        QTest::keyClicks(edit, c.text);
+        Dialogs::instance().reset();
+        click(u"btn_conferma_setup"_s);
+        EXPECT_EQ(Dialogs::instance().shownTexts(),
+                  QStringList{u"Dati della fattura elettronica non validi, la configurazione non è stata salvata:\r\n"_s +
+                              c.said});
+        EXPECT_EQ(base.read(u"zelvarin.ini"_s), before) << qPrintable(c.text);
+        EXPECT_EQ(ctx.settings->text(u"FatturaPA", u"CAP"), QString());
+        edit->setText(good);
+    }
+}
+
+TEST_F(SetupDialog, EInvoicePageWritesTheCompanyDataTidiedUp) {
+    const QList<std::pair<QString, QString>> typed = {
+        {u"edt_fpa_denominazione"_s, u"Rossi & Figli S.n.c."_s}, {u"edt_fpa_piva"_s, u"12345678903"_s},
+        {u"edt_fpa_cf"_s, u"12345678903"_s},                     {u"edt_fpa_indirizzo"_s, u"Via dell'Industria"_s},
+        {u"edt_fpa_civico"_s, u"12/B"_s},                        {u"edt_fpa_cap"_s, u"20121"_s},
+        {u"edt_fpa_comune"_s, u"Milano"_s},                      {u"edt_fpa_provincia"_s, u"mi"_s},
+        {u"edt_fpa_iban"_s, u"it60 x054 2811 1010 0000 0123 456"_s},
+    };
+    for (const auto& [name, text] : typed) {
+        QLineEdit* edit = control<QLineEdit>(name);
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    QComboBox* regime = control<QComboBox>(u"cmb_fpa_regime"_s);
+    regime->setCurrentIndex(regime->findData(u"RF19"_s));
+    control<QSpinBox>(u"num_fpa_progressivo"_s)->setValue(42);
+    click(u"btn_conferma_setup"_s);
+    EXPECT_TRUE(Dialogs::instance().shownTexts().isEmpty()) << qPrintable(Dialogs::instance().shownTexts().join(u'\n'));
+
+    const IniFile main = file(u"zelvarin.ini"_s);
+    const QList<std::pair<QString, QString>> written = {
+        {u"Denominazione"_s, u"Rossi & Figli S.n.c."_s}, {u"Partita IVA"_s, u"12345678903"_s},
+        {u"Codice fiscale"_s, u"12345678903"_s},        {u"Regime fiscale"_s, u"RF19"_s},
+        {u"Indirizzo"_s, u"Via dell'Industria"_s},      {u"Numero civico"_s, u"12/B"_s},
+        {u"CAP"_s, u"20121"_s},                         {u"Comune"_s, u"Milano"_s},
+        {u"Provincia"_s, u"MI"_s},                      {u"Nazione"_s, u"IT"_s},
+        {u"IBAN"_s, u"IT60X0542811101000000123456"_s},  {u"Cartella"_s, u"FatturaPA"_s},
+        {u"Progressivo"_s, u"42"_s},                    {u"Id trasmittente"_s, QString()},
+    };
+    for (const auto& [key, value] : written) {
+        EXPECT_EQ(main.value(u"FatturaPA"_s, key, u"?"_s), value) << qPrintable(key);
+        EXPECT_EQ(ctx.settings->value(u"FatturaPA", key).toString(), key == u"Cartella" ? base.file(value) : value)
+            << qPrintable(key);
+    }
 }
