@@ -4,6 +4,26 @@
 
 namespace zel::partner {
 
+bool isValidSdiCode(const QString& code) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9]{6,7}$"));
+    return re.match(code).hasMatch();
+}
+
+QString checkEInvoiceFields(const QString& sdiCode, const QString& pec, const QString& country) {
+    if (!sdiCode.isEmpty() && !isValidSdiCode(sdiCode))
+        return QStringLiteral("Codice destinatario SDI non valido: \"%1\".\r\nIl codice è di 7 lettere o cifre "
+                              "(6 per una pubblica amministrazione).")
+            .arg(sdiCode);
+    static const QRegularExpression mail(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    if (!pec.isEmpty() && !mail.match(pec).hasMatch())
+        return QStringLiteral("Indirizzo PEC non valido: \"%1\".").arg(pec);
+    static const QRegularExpression letters(QStringLiteral("^[A-Z]{2}$"));
+    if (!country.isEmpty() && !letters.match(country).hasMatch())
+        return QStringLiteral("Nazione non valida: \"%1\".\r\nIndicare il codice di 2 lettere (IT per l'Italia).")
+            .arg(country);
+    return {};
+}
+
 bool isValidVatNumber(const QString& vat) {
     if (vat.size() != 11) return false;
     int sum = 0;

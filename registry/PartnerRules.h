@@ -19,6 +19,12 @@ enum class FiscalCodeVerdict {
 };
 FiscalCodeVerdict judgeFiscalCode(const QString& fiscalCode, const QString& vatNumber);
 
+// The e-invoice destination code: 7 letters or digits, 6 for a public administration.
+bool isValidSdiCode(const QString& code);
+// The Italian message for the e-invoice fields of a card (destination code, PEC, country
+// code), or empty when they can be saved. Empty fields are accepted.
+QString checkEInvoiceFields(const QString& sdiCode, const QString& pec, const QString& country);
+
 // The code after the last one: with a letter in it, its last character moves one up
 // ("A12B" -> "A12C"); made of digits, the number plus one ("0047" -> "48"). Anything
 // else cannot be incremented: error is set and the result is empty.

@@ -285,6 +285,10 @@ QWidget* Tfrm_clienti1::buildCardPage() {
         (n++ < 12 ? main : second)
             ->addRow(QString::fromUtf8(f.caption), addField(QString::fromLatin1(f.column), QString::fromLatin1(f.name), f.kind));
     auto* copyVat = button(m_buttons, QStringLiteral("btn_piva_cf"), QStringLiteral("Ricopia la Partita IVA nel Codice Fiscale"));
+    second->addRow(QStringLiteral("Codice destinatario SDI"),
+                   addField(QStringLiteral("cod_sdi"), QStringLiteral("edt_cod_sdi"), Upper));
+    second->addRow(QStringLiteral("PEC"), addField(QStringLiteral("pec"), QStringLiteral("edt_pec"), Text));
+    second->addRow(QStringLiteral("Nazione"), addField(QStringLiteral("nazione"), QStringLiteral("edt_nazione"), Upper));
     connect(copyVat, &QPushButton::clicked, this, &Tfrm_clienti1::btn_piva_cfClick);
     auto* findCap = button(m_buttons, QStringLiteral("btn_trova_cap"), QStringLiteral("Trova\r\n CAP / Città"));
     connect(findCap, &QPushButton::clicked, this, &Tfrm_clienti1::btn_trova_capClick);
@@ -981,6 +985,9 @@ void Tfrm_clienti1::showCard(const QVariantMap& card) {
         }
     }
     // A commission that an older card (or archive) lacks reads as none.
+    // A card saved before the country existed is Italian.
+    if (card.value(QStringLiteral("nazione")).toString().trimmed().isEmpty())
+        static_cast<QLineEdit*>(m_fields[QStringLiteral("nazione")])->setText(QStringLiteral("IT"));
     if (card.value(QStringLiteral("provv")).isNull())
         static_cast<QLineEdit*>(m_fields[QStringLiteral("provv")])->setText(QStringLiteral("0"));
     m_currentCode = card.value(QStringLiteral("cod_cli")).toString();
@@ -1040,6 +1047,7 @@ QVariantMap Tfrm_clienti1::cardFields() const {
     out.insert(QStringLiteral("scadpag"), out.value(QStringLiteral("scad_pag")));
     if (out.value(QStringLiteral("es_iva")).toString().isEmpty()) out.insert(QStringLiteral("es_iva"), QStringLiteral("N"));
     out.insert(QStringLiteral("data_acq"), Clock::today());
+    if (out.value(QStringLiteral("nazione")).toString().isEmpty()) out.insert(QStringLiteral("nazione"), QStringLiteral("IT"));
     return out;
 }
 
@@ -1115,6 +1123,14 @@ bool Tfrm_clienti1::btn_confermaClick() {
             if (verdict == partner::FiscalCodeVerdict::Refuse) return false;
         }
         if (code.isEmpty()) {
+        if (const QString wrong = partner::checkEInvoiceFields(fields.value(QStringLiteral("cod_sdi")).toString(),
+                                                               fields.value(QStringLiteral("pec")).toString(),
+                                                               fields.value(QStringLiteral("nazione")).toString());
+            !wrong.isEmpty()) {
+            m_pages->setCurrentIndex(0);
+            d.warning(kTitle, wrong, this);
+            return false;
+        }
             d.warning(QStringLiteral("Inserimento nuova scheda anagrafica"),
                       QStringLiteral("Attenzione: Campo codice vuoto!\r\nIl campo codice non può essere vuoto!"), this);
             return false;

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -689,4 +690,53 @@ TEST_F(PartnerCard, DeletionAsksAndKeepsABackup) {
     EXPECT_EQ(partners()[0][0].toString(), u"2"_s);
     EXPECT_TRUE(QFile::exists(data(u"anagrafica.db.bak"_s)));
     EXPECT_EQ(w<QLineEdit>(u"edt_nome"_s)->text(), u"Beta"_s);
+}
+
+TEST_F(PartnerCard, EInvoiceFieldsAreCheckedAndSavedWithTheCard) {
+    seed(u"1"_s, u"Alfa"_s, u"01000000000000000000"_s);
+    open();
+    EXPECT_EQ(w<QLineEdit>(u"edt_nazione"_s)->text(), u"IT"_s) << "an older card without a country is Italian";
+    const auto einvoice = [this] {
+        return Probe::rows(data(u"anagrafica.db"_s), u"SELECT cod_sdi, pec, nazione FROM anagrafica"_s);
+    };
+    const auto before = einvoice();
+    struct Case {
+        QString sdi;
+        QString pec;
+        QString country;
+        QString said;
+    } cases[] = {
+        {u"abc12"_s, u""_s, u"IT"_s,
+         u"Codice destinatario SDI non valido: \"ABC12\".\r\nIl codice è di 7 lettere o cifre (6 per una pubblica amministrazione)."_s},
+        {u"ab.1234"_s, u""_s, u"IT"_s,
+         u"Codice destinatario SDI non valido: \"AB.1234\".\r\nIl codice è di 7 lettere o cifre (6 per una pubblica amministrazione)."_s},
+        {u"M5UXCR1"_s, u"alfa@pec"_s, u"IT"_s, u"Indirizzo PEC non valido: \"alfa@pec\"."_s},
+        {u"M5UXCR1"_s, u""_s, u"i1"_s, u"Nazione non valida: \"I1\".\r\nIndicare il codice di 2 lettere (IT per l'Italia)."_s},
+    };
+    for (const Case& c : cases) {
+        Dialogs::instance().reset();
+        type(u"edt_cod_sdi"_s, c.sdi);
+        type(u"edt_pec"_s, c.pec);
+        type(u"edt_nazione"_s, c.country);
+        card->showPage(2);
+        click(u"btn_conferma"_s);
+        EXPECT_EQ(shown(), QStringList{c.said}) << qPrintable(c.sdi);
+        EXPECT_EQ(einvoice(), before) << qPrintable(c.sdi);
+        EXPECT_EQ(w<QTabWidget>(u"page_anagrafica"_s)->currentIndex(), 0) << "back on the page of the fields";
+    }
+    EXPECT_EQ(w<QLineEdit>(u"edt_cod_sdi"_s)->maxLength(), 7);
+    Dialogs::instance().reset();
+    type(u"edt_cod_sdi"_s, u"m5uxcr1"_s);
+    type(u"edt_pec"_s, u"alfa.srl@pec.it"_s);
+    type(u"edt_nazione"_s, u"sm"_s);
+    click(u"btn_conferma"_s);
+    EXPECT_TRUE(shown().isEmpty()) << qPrintable(shown().join(u'\n'));
+    EXPECT_EQ(einvoice(), (QList<QVariantList>{{u"M5UXCR1"_s, u"alfa.srl@pec.it"_s, u"SM"_s}}));
+
+    // A public administration's six-character code; an emptied country is saved as Italy.
+    type(u"edt_cod_sdi"_s, u"UFABCD"_s);
+    type(u"edt_nazione"_s, QString());
+    click(u"btn_conferma"_s);
+    EXPECT_EQ(einvoice(), (QList<QVariantList>{{u"UFABCD"_s, u"alfa.srl@pec.it"_s, u"IT"_s}}));
+    EXPECT_EQ(w<QLineEdit>(u"edt_nazione"_s)->text(), u"IT"_s);
 }

@@ -84,3 +84,30 @@ TEST(PartnerRules, SearchTextIsMatchedLiterally) {
     EXPECT_EQ(q.params, (QVariantList{u"%100\\%\\_A\\\\%"_s, u"_11%"_s}));
     EXPECT_FALSE(q.where.contains(u"100"_s)) << "no user text in the statement";
 }
+
+TEST(PartnerRules, EInvoiceDestinationPecAndCountry) {
+    struct Case {
+        QString sdi;
+        QString pec;
+        QString country;
+        QString said;
+    } cases[] = {
+        {u"M5UXCR1"_s, u""_s, u"IT"_s, u""_s},
+        {u"0000000"_s, u""_s, u"IT"_s, u""_s},
+        {u"XXXXXXX"_s, u""_s, u"DE"_s, u""_s},
+        {u"UFABCD"_s, u""_s, u"IT"_s, u""_s},  // a public administration
+        {u""_s, u"rossi@pec.it"_s, u""_s, u""_s},
+        {u"ABC12"_s, u""_s, u"IT"_s,
+         u"Codice destinatario SDI non valido: \"ABC12\".\r\nIl codice è di 7 lettere o cifre (6 per una pubblica amministrazione)."_s},
+        {u"ABC1234X"_s, u""_s, u"IT"_s,
+         u"Codice destinatario SDI non valido: \"ABC1234X\".\r\nIl codice è di 7 lettere o cifre (6 per una pubblica amministrazione)."_s},
+        {u"AB-1234"_s, u""_s, u"IT"_s,
+         u"Codice destinatario SDI non valido: \"AB-1234\".\r\nIl codice è di 7 lettere o cifre (6 per una pubblica amministrazione)."_s},
+        {u""_s, u"rossi.pec.it"_s, u"IT"_s, u"Indirizzo PEC non valido: \"rossi.pec.it\"."_s},
+        {u""_s, u"rossi@pec"_s, u"IT"_s, u"Indirizzo PEC non valido: \"rossi@pec\"."_s},
+        {u""_s, u""_s, u"I1"_s, u"Nazione non valida: \"I1\".\r\nIndicare il codice di 2 lettere (IT per l'Italia)."_s},
+        {u""_s, u""_s, u"ITA"_s, u"Nazione non valida: \"ITA\".\r\nIndicare il codice di 2 lettere (IT per l'Italia)."_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checkEInvoiceFields(c.sdi, c.pec, c.country), c.said) << qPrintable(c.sdi + u' ' + c.pec);
+}
