@@ -373,6 +373,22 @@ QString InvoiceRegistration::deadlinesThereMessage(qint64 number) {
         .arg(number);
 }
 
+QStringList InvoiceRegistration::footerNotes(Store& store, const QString& base) {
+    QStringList out{QString(), QString(), QString()};
+    const QString notes = dataFile(base, QStringLiteral("note_fattura.db"));
+    try {
+        if (!store.usable(notes)) return out;
+        const auto rows = store.rows(QStringLiteral("SELECT COALESCE(testo1, ''), COALESCE(testo2, "
+                                                    "''), COALESCE(testo3, '') FROM %1 "
+                                                    "ORDER BY rowid LIMIT 1")
+                                         .arg(store.table(notes)));
+        for (int i = 0; i < 3; ++i) out[i] = rows.value(0).value(i).toString();
+    } catch (const StoreError&) {
+        // Without the notes archive the texts stay empty; the user may type them.
+    }
+    return out;
+}
+
 QStringList InvoiceRegistration::kinds() {
     return {QStringLiteral("Fattura"),
             QStringLiteral("Fattura accompagnatoria"),

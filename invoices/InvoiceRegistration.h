@@ -113,6 +113,8 @@ public:
     // The registry name of a customer.
     QString customerName(const QString& customer) const;
 
+    // The footer texts of the setup's "Note fattura" (three, empty without the archive).
+    static QStringList footerNotes(Store& store, const QString& base);
     // The document kinds of the invoice windows (tipodoc).
     static QStringList kinds();
     // The ID counter of an archive's last row, 0 when empty: these archives are numbered
