@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include "invoices/InvoiceBrowser.h"
@@ -63,6 +64,9 @@ public:
     static QString summaryText(const ExportOutcome& outcome);
 
 private:
+    ExportOutcome run(const QList<QPair<InvoiceArchives, InvoiceKey>>& invoices,
+                      const QString& folder);
+
     Store& m_store;
     Settings& m_settings;
 };
