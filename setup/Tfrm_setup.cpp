@@ -21,6 +21,7 @@
 #include "settings/Settings.h"
 #include "setup/EInvoiceSettings.h"
 #include "setup/LookupTablePage.h"
+#include "setup/NatureIvaPage.h"
 #include "store/ArchiveMaintenance.h"
 #include "ui/Dialogs.h"
 
@@ -95,6 +96,8 @@ void Tfrm_setup::buildUi() {
         m_lookups.insert(table, page);
         addPage(QString::fromUtf16(l.title), page);
     }
+    m_nature = new NatureIvaPage(*m_ctx.store, m_ctx.settings->text(u"Path", u"Archivio nature IVA"), this);
+    addPage(QStringLiteral("Nature IVA"), m_nature);
     connect(m_pages, &QListWidget::currentRowChanged, m_stack, &QStackedWidget::setCurrentIndex);
 
     auto* confirm = new QPushButton(Dialogs::displayText(QStringLiteral("Conferma\r\nSetup")), this);
@@ -220,6 +223,7 @@ void Tfrm_setup::showEvent(QShowEvent* e) {
 void Tfrm_setup::FormShow() {
     writeControls(*m_ctx.settings);
     for (LookupTablePage* p : std::as_const(m_lookups)) p->reload();
+    m_nature->reload();
 }
 
 void Tfrm_setup::writeControls(const Settings& from) {

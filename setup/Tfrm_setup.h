@@ -15,6 +15,7 @@ class QStackedWidget;
 namespace zel {
 
 class LookupTablePage;
+class NatureIvaPage;
 
 // The setup dialog: one page per settings section and auxiliary file, each key in a
 // control named after it, and the pages of the lookup archives. Its controls edit
@@ -36,6 +37,7 @@ public:
     bool showPage(const QString& title);
     QStringList pageTitles() const;
     LookupTablePage* lookupPage(const QString& table) const;
+    NatureIvaPage* naturePage() const { return m_nature; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -52,6 +54,7 @@ private:
     QStackedWidget* m_stack = nullptr;
     QHash<int, QWidget*> m_controls;  // catalogue index -> control
     QHash<QString, LookupTablePage*> m_lookups;
+    NatureIvaPage* m_nature = nullptr;
     QLineEdit* m_renumberFile = nullptr;
     QProgressBar* m_progress = nullptr;
 };

@@ -11,6 +11,7 @@
 
 #include "settings/IniFile.h"
 #include "setup/LookupTablePage.h"
+#include "setup/NatureIvaPage.h"
 #include "setup/Tfrm_setup.h"
 #include "store/ArchiveMaintenance.h"
 #include "store/Store.h"
@@ -279,5 +280,105 @@ TEST_F(SetupDialog, EInvoicePageWritesTheCompanyDataTidiedUp) {
         EXPECT_EQ(main.value(u"FatturaPA"_s, key, u"?"_s), value) << qPrintable(key);
         EXPECT_EQ(ctx.settings->value(u"FatturaPA", key).toString(), key == u"Cartella" ? base.file(value) : value)
             << qPrintable(key);
+    }
+}
+
+TEST_F(SetupDialog, NaturePageAddsChangesAndDeletesOneTitleAtATime) {
+    ASSERT_TRUE(dialog->showPage(u"Nature IVA"_s));
+    const QString file = data(u"nature_iva.db"_s);
+    dialog->show();  // laid out, so that the buttons can be clicked
+    ASSERT_TRUE(dialog->naturePage()->isEnabled()) << qPrintable(dialog->naturePage()->toolTip());
+    QComboBox* natura = control<QComboBox>(u"cmb_natura"_s);
+    EXPECT_EQ(natura->count(), 21);
+    for (const QString& gone : {u"N2"_s, u"N3"_s, u"N6"_s}) EXPECT_EQ(natura->findData(gone), -1) << qPrintable(gone);
+    QLineEdit* title = control<QLineEdit>(u"edt_natura_titolo"_s);
+    QLineEdit* reference = control<QLineEdit>(u"edt_natura_riferimento"_s);
+    const auto fill = [&](const QString& t, const QString& code, const QString& ref) {
+        title->clear();
+        QTest::keyClicks(title, t);
+        natura->setCurrentIndex(natura->findData(code));
+        reference->clear();
+        QTest::keyClicks(reference, ref);
+    };
+    const auto rows = [&] {
+        return Probe::rows(file, u"SELECT rowid, titolo, natura, riferimento FROM nature_iva ORDER BY rowid"_s);
+    };
+
+    struct Refused {
+        QString title, code, ref, said;
+    } refused[] = {
+        {u""_s, u"N1"_s, u"Art. 15 DPR 633/72"_s, u"Indicare il titolo di esenzione."_s},
+        {u"Esente art. 10"_s, u""_s, u"Art. 10 DPR 633/72"_s, u"Scegliere la natura dall'elenco."_s},
+        {u"Esente art. 10"_s, u"N4"_s, u""_s, u"Indicare il riferimento normativo."_s},
+    };
+    for (const Refused& r : refused) {
+        Dialogs::instance().reset();
+        fill(r.title, r.code, r.ref);
+        click(u"btn_natura_aggiungi"_s);
+        EXPECT_EQ(Dialogs::instance().shownTexts(), QStringList{r.said});
+        EXPECT_TRUE(rows().isEmpty());
+    }
+
+    fill(u"Esente art. 10"_s, u"N4"_s, u"Art. 10 DPR 633/72"_s);
+    click(u"btn_natura_aggiungi"_s);
+    fill(u"Fuori campo art. 15"_s, u"N1"_s, u"Art. 15 DPR 633/72"_s);
+    click(u"btn_natura_aggiungi"_s);
+    Dialogs::instance().reset();
+    fill(u"  esente ART. 10 "_s, u"N2.2"_s, u"Altro"_s);
+    click(u"btn_natura_aggiungi"_s);
+    EXPECT_EQ(Dialogs::instance().shownTexts(), QStringList{u"Il titolo \"esente ART. 10\" ha già una natura."_s});
+    EXPECT_EQ(rows(), (QList<QVariantList>{{1, u"Esente art. 10"_s, u"N4"_s, u"Art. 10 DPR 633/72"_s},
+                                           {2, u"Fuori campo art. 15"_s, u"N1"_s, u"Art. 15 DPR 633/72"_s}}));
+
+    QTableWidget* grid = control<QTableWidget>(u"grid_nature_iva"_s);
+    ASSERT_EQ(grid->rowCount(), 2);
+    grid->selectRow(0);
+    EXPECT_EQ(title->text(), u"Esente art. 10"_s);
+    EXPECT_EQ(natura->currentData().toString(), u"N4"_s);
+    EXPECT_EQ(reference->text(), u"Art. 10 DPR 633/72"_s);
+    fill(u"Non imponibile art. 8"_s, u"N3.1"_s, u"Art. 8 c.1 lett. a DPR 633/72"_s);
+    Dialogs::instance().reset();
+    click(u"btn_natura_modifica"_s);
+    EXPECT_TRUE(Dialogs::instance().shownTexts().isEmpty()) << qPrintable(Dialogs::instance().shownTexts().join(u'\n'));
+    EXPECT_EQ(rows(), (QList<QVariantList>{{1, u"Non imponibile art. 8"_s, u"N3.1"_s, u"Art. 8 c.1 lett. a DPR 633/72"_s},
+                                           {2, u"Fuori campo art. 15"_s, u"N1"_s, u"Art. 15 DPR 633/72"_s}}));
+
+    grid->selectRow(0);  // ordered by title: "Fuori campo" first
+    EXPECT_EQ(title->text(), u"Fuori campo art. 15"_s);
+    Dialogs::instance().queueAnswer(DlgButton::No);
+    click(u"btn_natura_elimina"_s);
+    EXPECT_EQ(rows().size(), 2);
+    grid->selectRow(0);
+    Dialogs::instance().queueAnswer(DlgButton::Yes);
+    click(u"btn_natura_elimina"_s);
+    EXPECT_EQ(rows(), (QList<QVariantList>{{1, u"Non imponibile art. 8"_s, u"N3.1"_s, u"Art. 8 c.1 lett. a DPR 633/72"_s}}));
+    EXPECT_EQ(grid->rowCount(), 1);
+}
+
+TEST_F(SetupDialog, ANatureWriteThatFailsLeavesTheArchiveAndSaysSo) {
+    const QString file = data(u"nature_iva.db"_s);
+    Probe::exec(file, u"INSERT INTO nature_iva VALUES ('Esente art. 10', 'N4', 'Art. 10 DPR 633/72')"_s);
+    for (const char* when : {"INSERT", "UPDATE", "DELETE"})
+        Probe::exec(file, u"CREATE TRIGGER stop_%1 BEFORE %1 ON nature_iva BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"_s
+                              .arg(QLatin1String(when)));
+    open();
+    ASSERT_TRUE(dialog->showPage(u"Nature IVA"_s));
+    dialog->show();
+    const QString before = Probe::dump(file);
+    QTableWidget* grid = control<QTableWidget>(u"grid_nature_iva"_s);
+    QComboBox* natura = control<QComboBox>(u"cmb_natura"_s);
+    for (const char* button : {"btn_natura_aggiungi", "btn_natura_modifica", "btn_natura_elimina"}) {
+        grid->selectRow(0);
+        control<QLineEdit>(u"edt_natura_titolo"_s)->setText(u"Esente art. 10 bis"_s);
+        natura->setCurrentIndex(natura->findData(u"N4"_s));
+        Dialogs::instance().reset();
+        Dialogs::instance().queueAnswer(DlgButton::Yes);
+        click(QLatin1String(button));
+        EXPECT_EQ(Probe::dump(file), before) << button;
+        const QStringList said = Dialogs::instance().shownTexts();
+        ASSERT_FALSE(said.isEmpty()) << button;
+        EXPECT_TRUE(said.last().startsWith(u"La natura non è stata salvata:\r\n"_s)) << qPrintable(said.last());
+        EXPECT_TRUE(said.last().contains(u"disco pieno"_s)) << qPrintable(said.last());
+        EXPECT_EQ(grid->rowCount(), 1);
     }
 }
