@@ -7,6 +7,7 @@
 #include "core/Notifier.h"
 #include "ddt/DdtPrintCommand.h"
 #include "deadlines/DeadlinePrintCommand.h"
+#include "einvoice/EInvoiceCommand.h"
 #include "invoices/InvoicePrintCommand.h"
 #include "invoices/MonthEndCommand.h"
 #include "orders/Tqr_ord.h"
@@ -40,6 +41,8 @@ constexpr OptionText kOptions[] = {
                     u"FILE; --non-pagate solo quelle non pagate"},
     {u"--stampa-ordine N", u"scrive la stampa dell'ordine numero N nel file PDF di --pdf FILE"},
     {u"--stampa-preventivo N", u"scrive la stampa del preventivo numero N nel file PDF di --pdf FILE"},
+    {u"--fatturapa", u"esporta come fatture elettroniche (FatturaPA) le fatture datate tra --dal AAAA-MM-GG e --al "
+                     u"AAAA-MM-GG nella cartella di --out CARTELLA (predefinita: quella del setup)"},
     {u"-h, --help", u"mostra questo aiuto ed esce"},
 };
 
@@ -61,6 +64,8 @@ void describe(QCommandLineParser& p) {
     p.addOption({QStringLiteral("non-pagate"), QString()});
     p.addOption({QStringLiteral("stampa-ordine"), QString(), QStringLiteral("numero")});
     p.addOption({QStringLiteral("stampa-preventivo"), QString(), QStringLiteral("numero")});
+    p.addOption({QStringLiteral("fatturapa"), QString()});
+    p.addOption({QStringLiteral("out"), QString(), QStringLiteral("cartella")});
 }
 
 }  // namespace
@@ -76,7 +81,9 @@ QString CommandLine::usage() {
                                   "     zelvarin [--base CARTELLA] --scadenze --dal AAAA-MM-GG --al AAAA-MM-GG "
                                   "[--non-pagate] --pdf FILE\n"
                                   "     zelvarin [--base CARTELLA] --stampa-ordine N --pdf FILE\n"
-                                  "     zelvarin [--base CARTELLA] --stampa-preventivo N --pdf FILE\n\n");
+                                  "     zelvarin [--base CARTELLA] --stampa-preventivo N --pdf FILE\n"
+                                  "     zelvarin [--base CARTELLA] --fatturapa --dal AAAA-MM-GG --al AAAA-MM-GG "
+                                  "[--out CARTELLA]\n\n");
     for (const OptionText& o : kOptions)
         text += QStringLiteral("  %1%2\n").arg(QString::fromUtf16(o.names), -22).arg(QString::fromUtf16(o.text));
     text += QStringLiteral(
@@ -94,7 +101,10 @@ QString CommandLine::usage() {
         "Codici di uscita di --stampa-ordine: 0 fatto; 2 ordine inesistente o riga di comando non valida; 3 un "
         "archivio non si può leggere; 5 la cartella è già in uso; 6 il file PDF non si può scrivere.\n"
         "Codici di uscita di --stampa-preventivo: 0 fatto; 2 preventivo inesistente o riga di comando non valida; "
-        "3 un archivio non si può leggere; 5 la cartella è già in uso; 6 il file PDF non si può scrivere.\n");
+        "3 un archivio non si può leggere; 5 la cartella è già in uso; 6 il file PDF non si può scrivere.\n"
+        "Codici di uscita di --fatturapa: 0 ogni fattura scritta (o nessuna nel periodo); 2 qualche fattura "
+        "rifiutata (le altre scritte) o riga di comando non valida; 3 un archivio, la cartella o le impostazioni "
+        "non si possono usare; 5 la cartella è già in uso.\n");
     return text;
 }
 
@@ -149,6 +159,28 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
             return cmd;
         }
         cmd.pdf = QDir(QDir::currentPath()).absoluteFilePath(p.value(QStringLiteral("pdf")));
+    }
+    cmd.eInvoices = p.isSet(QStringLiteral("fatturapa"));
+    if (p.isSet(QStringLiteral("out")) && !cmd.eInvoices) {
+        cmd.error = QStringLiteral("--out vale solo con --fatturapa");
+        return cmd;
+    }
+    if (cmd.eInvoices) {
+        for (const char* other : {"stampa-ddt", "stampa-fattura", "stampa-ordine", "stampa-preventivo", "scadenze",
+                                  "fatture-differite", "anno", "cliente", "pdf", "data-fattura", "non-pagate"})
+            if (p.isSet(QString::fromLatin1(other))) {
+                cmd.error = QStringLiteral("--fatturapa accetta solo --dal, --al e --out");
+                return cmd;
+            }
+        cmd.from = QDate::fromString(p.value(QStringLiteral("dal")), Qt::ISODate);
+        cmd.to = QDate::fromString(p.value(QStringLiteral("al")), Qt::ISODate);
+        if (!cmd.from.isValid() || !cmd.to.isValid() || cmd.to < cmd.from) {
+            cmd.error = QStringLiteral("--fatturapa richiede un periodo valido: --dal AAAA-MM-GG --al AAAA-MM-GG");
+            return cmd;
+        }
+        if (p.isSet(QStringLiteral("out")))
+            cmd.outDir = QDir(QDir::currentPath()).absoluteFilePath(p.value(QStringLiteral("out")));
+        return cmd;
     }
     cmd.printQuote = p.isSet(QStringLiteral("stampa-preventivo"));
     if (cmd.printQuote) {
@@ -275,6 +307,8 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
     }
     return cmd;
 }
+
+int runEInvoices(const CommandLine& cmd) { return einvoice::runBatch({cmd.base, cmd.from, cmd.to, cmd.outDir}); }
 
 int runMonthEnd(const CommandLine& cmd) { return runMonthEndBatch({cmd.base, cmd.from, cmd.to, cmd.invoiceDate}); }
 

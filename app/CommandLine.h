@@ -32,10 +32,13 @@ struct CommandLine {
     // --stampa-preventivo N --pdf FILE
     bool printQuote = false;
     qint64 quoteNumber = 0;
+    // --fatturapa --dal AAAA-MM-GG --al AAAA-MM-GG [--out CARTELLA]
+    bool eInvoices = false;
+    QString outDir;
     QString error;  // set when the arguments cannot be understood
 
     // Commands that run without a window, and so without a display.
-    bool batch() const { return init || help || printDdt || printInvoice || monthEnd || printDeadlines || printOrder || printQuote || !error.isEmpty(); }
+    bool batch() const { return init || help || printDdt || printInvoice || monthEnd || printDeadlines || printOrder || printQuote || eInvoices || !error.isEmpty(); }
     // Batch commands that draw (prints to PDF) need fonts, off screen.
     bool batchDraws() const { return (printDdt || printInvoice || printDeadlines || printOrder || printQuote) && error.isEmpty(); }
 
@@ -52,6 +55,9 @@ int runPrintDdt(const CommandLine& cmd);
 
 // Writes invoice --stampa-fattura of the base folder to the --pdf file, without any window.
 int runPrintInvoice(const CommandLine& cmd);
+
+// The e-invoices of --dal .. --al into --out, without any window.
+int runEInvoices(const CommandLine& cmd);
 
 // Month-end invoicing of --dal .. --al, without any window.
 int runMonthEnd(const CommandLine& cmd);

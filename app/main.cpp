@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     if (cmd.printOrder) return zel::runPrintOrder(cmd);
     if (cmd.printQuote) return zel::runPrintQuote(cmd);
     if (cmd.monthEnd) return zel::runMonthEnd(cmd);
+    if (cmd.eInvoices) return zel::runEInvoices(cmd);
 
     zel::TMain main(cmd.base);
     main.show();
