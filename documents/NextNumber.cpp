@@ -20,22 +20,46 @@ QString NextNumber::where(const QString& extra) const {
                            : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
+bool NextNumber::numericColumn() const {
+    const QString name = m_column.startsWith(QLatin1Char('"')) ? m_column.mid(1, m_column.size() - 2) : m_column;
+    for (const ColumnInfo& c : m_store.columns(m_path)) {
+        if (c.name.compare(name, Qt::CaseInsensitive) != 0) continue;
+        // SQLite's integer and real affinities: a number typed as text is stored as a number.
+        const QString t = c.type.toUpper();
+        return t.contains(u"INT") || t.contains(u"REAL") || t.contains(u"FLOA") || t.contains(u"DOUB");
+    }
+    return false;
+}
+
 qint64 NextNumber::propose() const {
-    // Text columns hold "9" and "10": the largest is found as a number.
-    const QVariant max = m_store.scalar(QStringLiteral("SELECT MAX(CAST(%1 AS INTEGER)) FROM %2%3")
-                                            .arg(m_column, m_store.table(m_path), where({})),
-                                        m_params);
+    QVariant max;
+    if (numericColumn()) {
+        // Numbers sort below text, so the range keeps text out; an index on the column
+        // answers with one seek instead of a scan.
+        max = m_store.scalar(QStringLiteral("SELECT CAST(%1 AS INTEGER) FROM %2%3 ORDER BY %1 DESC LIMIT 1")
+                                 .arg(m_column, m_store.table(m_path),
+                                      where(QStringLiteral("%1 < 9.2e18").arg(m_column))),
+                             m_params);
+    } else {
+        // Text columns hold "9" and "10": the largest is found as a number.
+        max = m_store.scalar(QStringLiteral("SELECT MAX(CAST(%1 AS INTEGER)) FROM %2%3")
+                                 .arg(m_column, m_store.table(m_path), where({})),
+                             m_params);
+    }
     return (max.isNull() ? 0 : max.toLongLong()) + 1;
 }
 
 bool NextNumber::isTaken(qint64 number) const {
     QVariantList params = m_params;
+    const bool numeric = numericColumn();
     params.append(number);
+    // On a numeric column [n, n + 1) holds exactly the values that cast to n (numbers are
+    // positive), and an index serves it.
+    if (numeric) params.append(number + 1);
+    const QString test = numeric ? QStringLiteral("%1 >= ? AND %1 < ?").arg(m_column)
+                                 : QStringLiteral("CAST(%1 AS INTEGER) = ?").arg(m_column);
     return m_store
-        .scalar(QStringLiteral("SELECT 1 FROM %1%2 LIMIT 1")
-                    .arg(m_store.table(m_path),
-                         where(QStringLiteral("CAST(%1 AS INTEGER) = ?").arg(m_column))),
-                params)
+        .scalar(QStringLiteral("SELECT 1 FROM %1%2 LIMIT 1").arg(m_store.table(m_path), where(test)), params)
         .isValid();
 }
 

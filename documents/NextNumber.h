@@ -8,7 +8,7 @@ namespace zel {
 class Store;
 
 // Numbering of a year's documents: MAX(number) + 1 over the archive, the numbers compared
-// as numbers (text columns too). The proposal is checked again by claim() inside the
+// as numbers (text columns too; a numeric column is searched so that its index serves). The proposal is checked again by claim() inside the
 // transaction that writes the document, so a number taken meanwhile is refused.
 class NextNumber {
 public:
@@ -28,6 +28,7 @@ public:
 
 private:
     QString where(const QString& extra) const;
+    bool numericColumn() const;
 
     Store& m_store;
     QString m_path;

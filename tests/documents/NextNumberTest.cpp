@@ -41,6 +41,23 @@ TEST_F(NextNumberTest, NumbersAreComparedAsNumbersEvenInText) {
     EXPECT_EQ(NextNumber(*store, path, u"BOLLA"_s, u"TIPO = ?"_s, {u"A"_s}).propose(), 11);
 }
 
+TEST_F(NextNumberTest, NumericAndTextColumnsAgreeOnOddValues) {
+    // A fraction counts as its whole part, a word in a number column counts as no number.
+    add(9, u"9"_s);
+    add(10.5, u"10.5"_s);
+    add(u"x"_s, u"x"_s);
+    add(QVariant(), QString());
+    for (const QString& column : {u"BOLLA"_s, u"NUMERO"_s}) {
+        SCOPED_TRACE(column.toStdString());
+        const NextNumber numbers(*store, path, column);
+        EXPECT_EQ(numbers.propose(), 11);
+        for (const auto& [number, taken] : {std::pair{qint64{9}, true}, std::pair{qint64{10}, true},
+                                            std::pair{qint64{11}, false}, std::pair{qint64{8}, false}})
+            EXPECT_EQ(numbers.isTaken(number), taken) << number;
+    }
+    EXPECT_EQ(NextNumber(*store, path, u"BOLLA"_s, u"TIPO = ?"_s, {u"B"_s}).propose(), 1);
+}
+
 TEST_F(NextNumberTest, ClaimInsideTheTransactionRefusesANumberTakenMeanwhile) {
     add(1, u"1"_s);
     const NextNumber numbers(*store, path, u"NUMERO"_s);
