@@ -11,6 +11,7 @@
 #include "deadlines/Tfrm_scad.h"
 #include "deadlines/Tfrm_scadenza.h"
 #include "invoices/Tfrm_fattnew.h"
+#include "invoices/Tfrm_fattura_libera.h"
 #include "invoices/Tfrm_fatturazione_differita.h"
 #include "invoices/Tscorre_fatt.h"
 #include "orders/Tfrm_carico_da_ordine.h"
@@ -90,6 +91,16 @@ void registerWindowFactories(TMain& main) {
             Tscorre_fatt& b = main.window<Tscorre_fatt>();
             b.showInvoice({number, customer}, date);
             b.exec();
+        };
+        w.FormShow();
+        w.exec();
+    });
+    main.setCommandAction(QStringLiteral("mnu_fattura_libera"), [&main] {
+        Tfrm_fattura_libera& w = main.window<Tfrm_fattura_libera>();
+        w.runCustomerCard = [&main] {
+            Tfrm_clienti1& card = main.window<Tfrm_clienti1>();
+            card.showPage(0);
+            card.exec();
         };
         w.FormShow();
         w.exec();

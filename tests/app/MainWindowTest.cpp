@@ -337,6 +337,7 @@ TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabledAndSetupWaitsForItsWindow) 
                            "mnu_esci",
                            "mnu_fattura_da_ddt",
                            "mnu_fattura_da_preventivo",
+                           "mnu_fattura_libera",
                            "mnu_fattura_preventivo",
                            "mnu_fatturazione_differita",
                            "mnu_filtra_scadenze",
@@ -365,7 +366,8 @@ TEST_F(MainWindowTest, OnlyTheBuiltCommandsAreEnabledAndSetupWaitsForItsWindow) 
                            "mnu_visualizza_scadenza",
                        }).join(u' ').toStdString());
     EXPECT_TRUE(m.findChild<QToolButton*>(QStringLiteral("btn_nuovo_ddt"))->isEnabled());
-    EXPECT_FALSE(m.findChild<QToolButton*>(QStringLiteral("btn_fattura_libera"))->isEnabled());
+    EXPECT_TRUE(m.findChild<QToolButton*>(QStringLiteral("btn_fattura_libera"))->isEnabled());
+    EXPECT_FALSE(m.findChild<QToolButton*>(QStringLiteral("btn_sfondi"))->isEnabled());
 
     auto* setupButton = m.findChild<QToolButton*>(QStringLiteral("btn_setup"));
     m.setSetupFactory({});
@@ -408,6 +410,7 @@ TEST_F(MainWindowTest, RegistryAndSetupOpenFromTheMenu) {
                  {"mnu_scorre_ddt", "Tscorre_ddt", -1},
                  {"mnu_scorre_fatture1", "Tscorre_fatt", -1},
                  {"mnu_fattura_da_ddt", "Tfrm_fattnew", -1},
+                 {"mnu_fattura_libera", "Tfrm_fattura_libera", -1},
                  {"mnu_fatturazione_differita", "Tfrm_fatturazione_differita", -1},
                  {"mnu_nuovo_preventivo", "Tfrm_nuovo_preventivo", -1},
                  {"mnu_scorre_preventivi", "Tfrm_scorre_prev", -1},
