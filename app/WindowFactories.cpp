@@ -20,6 +20,7 @@
 #include "quotes/Tfrm_nuovo_preventivo.h"
 #include "receipts/Tfrm_scorre_ricevute_fiscali.h"
 #include "quotes/Tfrm_preventivi_tools.h"
+#include "quotes/Tfrm_ordine_da_prev.h"
 #include "quotes/Tfrm_scorre_prev.h"
 #include "registry/Tfrm_cerca.h"
 #include "registry/Tfrm_clienti1.h"
@@ -139,6 +140,11 @@ void registerWindowFactories(TMain& main) {
     main.setCommandAction(QStringLiteral("mnu_scorre_preventivi"), [&main, openInvoiceFromQuote] {
         Tfrm_scorre_prev& w = main.window<Tfrm_scorre_prev>();
         w.openInvoiceFromQuote = openInvoiceFromQuote;
+        w.openOrderFromQuote = [&main](qint64 quote) {
+            Tfrm_ordine_da_prev& order = main.window<Tfrm_ordine_da_prev>();
+            order.prepare(quote);
+            order.exec();
+        };
         w.prepare();
         w.exec();
     });

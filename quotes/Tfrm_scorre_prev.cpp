@@ -1,18 +1,26 @@
 #include "quotes/Tfrm_scorre_prev.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "documents/VatRates.h"
+#include "report/PreviewWindow.h"
 #include "settings/Settings.h"
 #include "store/Store.h"
-#include "report/PreviewWindow.h"
+#include "ui/DateEdit.h"
 #include "ui/Dialogs.h"
 
 namespace zel {
@@ -20,6 +28,8 @@ namespace zel {
 namespace {
 
 const QString kTitle = QStringLiteral("Scorrimento preventivi");
+const QString kFilterCustomer = QStringLiteral("Filtra\n\rqs cliente");
+const QString kRemoveFilter = QStringLiteral("Elimina\n\rfiltro");
 
 enum LineColumn { kCod, kDes, kQuant, kPrezzo, kSconto, kIva, kImporto, kLineColumns };
 
@@ -31,44 +41,150 @@ std::optional<double> typed(const QString& text) {
     return static_cast<double>(*v) / 1e6;
 }
 
+QStringList cellsOf(const QuoteLine& l) {
+    return {l.cod,          l.des, plain(l.quant), plain(l.prezzo), plain(l.sconto),
+            VatRate::fromDouble(l.percIva).text(), l.amount().format()};
+}
+
 }  // namespace
 
 Tfrm_scorre_prev::Tfrm_scorre_prev(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("Tfrm_scorre_prev"));
     setWindowTitle(QStringLiteral("Zelvarin - Scorrimento preventivi"));
     auto* v = new QVBoxLayout(this);
-    auto* find = new QHBoxLayout;
-    m_find = new QLineEdit;
-    m_find->setObjectName(QStringLiteral("edt_cerca_num"));
-    find->addWidget(m_find);
     auto button = [this](QBoxLayout* row, const QString& name, const QString& text,
                          void (Tfrm_scorre_prev::*slot)()) {
         auto* b = new QPushButton(text);
         b->setObjectName(name);
+        b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, slot] { (this->*slot)(); });
         row->addWidget(b);
+        return b;
     };
+
+    // Filters.
+    auto* filters = new QGroupBox(QStringLiteral("Filtri"));
+    auto* fg = new QGridLayout(filters);
+    m_fromOn = new QCheckBox(QStringLiteral("Dal"));
+    m_fromOn->setObjectName(QStringLiteral("chk_dal"));
+    m_from = new DateEdit;
+    m_from->setObjectName(QStringLiteral("dt_dal"));
+    m_toOn = new QCheckBox(QStringLiteral("Al"));
+    m_toOn->setObjectName(QStringLiteral("chk_al"));
+    m_to = new DateEdit;
+    m_to->setObjectName(QStringLiteral("dt_al"));
+    fg->addWidget(m_fromOn, 0, 0);
+    fg->addWidget(m_from, 0, 1);
+    fg->addWidget(m_toOn, 0, 2);
+    fg->addWidget(m_to, 0, 3);
+    int cell = 0;
+    for (const auto& [name, label] :
+         {std::pair{u"edt_f_cod_cli", u"Codice cliente"}, std::pair{u"edt_f_nome_cli", u"Nome cliente"},
+          std::pair{u"edt_f_tipodoc", u"Tipo documento"}, std::pair{u"edt_f_oggetto", u"Oggetto"},
+          std::pair{u"edt_f_pagam", u"Pagamento"}, std::pair{u"edt_f_agente", u"Agente"},
+          std::pair{u"edt_f_banca", u"Banca"}, std::pair{u"edt_f_piva", u"Partita IVA"}}) {
+        auto* e = new QLineEdit;
+        e->setObjectName(QString::fromUtf16(name));
+        m_filterEdits.insert(e->objectName(), e);
+        fg->addWidget(new QLabel(QString::fromUtf16(label)), 1 + cell / 4, (cell % 4) * 2);
+        fg->addWidget(e, 1 + cell / 4, (cell % 4) * 2 + 1);
+        ++cell;
+    }
+    auto* filterButtons = new QHBoxLayout;
+    button(filterButtons, QStringLiteral("btn_filtra"), QStringLiteral("Imposta filtri"),
+           &Tfrm_scorre_prev::btn_filtraClick);
+    button(filterButtons, QStringLiteral("btn_reset_filtri"), QStringLiteral("Azzera filtri"),
+           &Tfrm_scorre_prev::btn_reset_filtriClick);
+    fg->addLayout(filterButtons, 3, 0, 1, 8);
+    v->addWidget(filters);
+
+    // Search, customer filter, count, navigation.
+    auto* find = new QHBoxLayout;
+    m_find = new QLineEdit;
+    m_find->setObjectName(QStringLiteral("edt_cerca_num"));
+    m_find->setMaximumWidth(90);
+    connect(m_find, &QLineEdit::returnPressed, this, [this] { btn_cerca_numClick(); });
+    find->addWidget(m_find);
     button(find, QStringLiteral("btn_cerca_num"), QStringLiteral("Cerca num."),
            &Tfrm_scorre_prev::btn_cerca_numClick);
+    m_customerFilter = button(find, QStringLiteral("btn_filtra_cli"), kFilterCustomer,
+                              &Tfrm_scorre_prev::btn_filtra_cliClick);
+    m_customerSum = new QLabel;
+    m_customerSum->setObjectName(QStringLiteral("lbl_totale_cliente"));
+    find->addWidget(m_customerSum);
+    find->addStretch();
+    m_count = new QLabel;
+    m_count->setObjectName(QStringLiteral("lbl_conta"));
+    find->addWidget(m_count);
+    button(find, QStringLiteral("btn_inizio"), QStringLiteral("Inizio"), &Tfrm_scorre_prev::btn_inizioClick);
+    button(find, QStringLiteral("btn_precedente"), QStringLiteral("Indietro"),
+           &Tfrm_scorre_prev::btn_precedenteClick);
+    button(find, QStringLiteral("btn_successivo"), QStringLiteral("Avanti"),
+           &Tfrm_scorre_prev::btn_successivoClick);
+    button(find, QStringLiteral("btn_fine"), QStringLiteral("Fine"), &Tfrm_scorre_prev::btn_fineClick);
     v->addLayout(find);
-    m_master = new QTableWidget(0, 4);
+
+    m_list = new QuoteListModel(this);
+    m_master = new QTableView;
     m_master->setObjectName(QStringLiteral("grid_preventivi"));
-    m_master->setHorizontalHeaderLabels({QStringLiteral("Numero"), QStringLiteral("Data"),
-                                         QStringLiteral("Cliente"), QStringLiteral("Totale")});
+    m_master->setModel(m_list);
     m_master->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_master->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_master->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(m_master, &QTableWidget::currentCellChanged, this, [this] { showQuote(); });
-    v->addWidget(m_master);
+    m_master->verticalHeader()->setDefaultSectionSize(20);
+    m_master->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_master->horizontalHeader()->setSectionResizeMode(QuoteListModel::Nome, QHeaderView::Stretch);
+    m_master->installEventFilter(this);
+    connect(m_master->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showQuote(); });
+    v->addWidget(m_master, 2);
+
     m_lines = new QTableWidget(0, kLineColumns);
     m_lines->setObjectName(QStringLiteral("grid_dettagli"));
     m_lines->setHorizontalHeaderLabels({QStringLiteral("Codice"), QStringLiteral("Descrizione"),
                                         QStringLiteral("Quantità"), QStringLiteral("Prezzo"),
                                         QStringLiteral("Sconto"), QStringLiteral("IVA"),
                                         QStringLiteral("Importo")});
+    m_lines->horizontalHeader()->setSectionResizeMode(kDes, QHeaderView::Stretch);
+    m_lines->installEventFilter(this);
     connect(m_lines, &QTableWidget::cellChanged, this,
             [this](int row, int column) { lineEdited(row, column); });
-    v->addWidget(m_lines);
+    v->addWidget(m_lines, 2);
+    auto* lineNav = new QHBoxLayout;
+    button(lineNav, QStringLiteral("btn_voce_prec"), QStringLiteral("Voce precedente"),
+           &Tfrm_scorre_prev::btn_voce_precClick);
+    button(lineNav, QStringLiteral("btn_voce_succ"), QStringLiteral("Voce successiva"),
+           &Tfrm_scorre_prev::btn_voce_succClick);
+    button(lineNav, QStringLiteral("btn_cancella_riga"), QStringLiteral("Cancella elemento selezionato"),
+           &Tfrm_scorre_prev::btn_cancella_rigaClick);
+    lineNav->addStretch();
+    v->addLayout(lineNav);
+
+    // A new line.
+    auto* add = new QHBoxLayout;
+    for (const auto& [name, hint] :
+         {std::pair{u"edt_cod_voce", u"Codice"}, std::pair{u"edt_des_voce", u"Descrizione"},
+          std::pair{u"edt_quant_voce", u"Quantità"}, std::pair{u"edt_prezzo_voce", u"Prezzo"},
+          std::pair{u"edt_sconto_voce", u"Sconto %"}}) {
+        auto* e = new QLineEdit;
+        e->setObjectName(QString::fromUtf16(name));
+        e->setPlaceholderText(QString::fromUtf16(hint));
+        m_newLine.insert(e->objectName(), e);
+        add->addWidget(e, e->objectName() == u"edt_des_voce" ? 3 : 1);
+    }
+    connect(m_newLine[QStringLiteral("edt_cod_voce")], &QLineEdit::editingFinished, this,
+            [this] { articleTyped(); });
+    m_newVat = new QComboBox;
+    m_newVat->setObjectName(QStringLiteral("cmb_iva_voce"));
+    m_newVat->setEditable(true);
+    add->addWidget(m_newVat);
+    button(add, QStringLiteral("btn_aggiungi_voce"), QStringLiteral("Aggiungi nuovo elemento"),
+           &Tfrm_scorre_prev::btn_aggiungi_voceClick);
+    m_confirmLine = button(add, QStringLiteral("btn_conferma_voce"), QStringLiteral("Conferma"),
+                           &Tfrm_scorre_prev::btn_conferma_voceClick);
+    m_confirmLine->setEnabled(false);
+    v->addLayout(add);
+
     auto* figures = new QFormLayout;
     for (const auto& [name, label] :
          {std::pair{u"lbl_imponibile", u"Imponibile"}, std::pair{u"lbl_iva1", u"Iva 1"},
@@ -80,23 +196,32 @@ Tfrm_scorre_prev::Tfrm_scorre_prev(AppContext& ctx, QWidget* parent) : QDialog(p
         figures->addRow(QString::fromUtf16(label), l);
     }
     v->addLayout(figures);
+
     auto* row = new QHBoxLayout;
-    button(row, QStringLiteral("btn_aggiorna"), QStringLiteral("Aggiorna e Ricalcola"),
+    button(row, QStringLiteral("btn_aggiorna"), QStringLiteral("Aggiorna e\r\nRicalcola"),
            &Tfrm_scorre_prev::btn_aggiornaClick);
-    button(row, QStringLiteral("btn_cancella_riga"), QStringLiteral("Cancella riga"),
-           &Tfrm_scorre_prev::btn_cancella_rigaClick);
-    button(row, QStringLiteral("btn_cancella_preventivo"), QStringLiteral("Cancella preventivo"),
+    button(row, QStringLiteral("btn_cancella_preventivo"), QStringLiteral("Elimina\r\nPreventivo"),
            &Tfrm_scorre_prev::btn_cancella_preventivoClick);
-    button(row, QStringLiteral("btn_duplica"), QStringLiteral("Duplica preventivo"),
+    button(row, QStringLiteral("btn_duplica"), QStringLiteral("Duplica questo\r\npreventivo"),
            &Tfrm_scorre_prev::btn_duplicaClick);
     m_printModel = new QComboBox;
     m_printModel->setObjectName(QStringLiteral("cmb_modello"));
     m_printModel->addItems({QStringLiteral("Predefinito"), QStringLiteral("Semplice")});
     row->addWidget(m_printModel);
+    m_copies = new QSpinBox;
+    m_copies->setObjectName(QStringLiteral("n_copie"));
+    m_copies->setRange(1, 10);
+    m_copies->setPrefix(QStringLiteral("Copie: "));
+    row->addWidget(m_copies);
+    m_blackWhite = new QCheckBox(QStringLiteral("Stampa in bianco/nero"));
+    m_blackWhite->setObjectName(QStringLiteral("chk_bianco_nero"));
+    row->addWidget(m_blackWhite);
     button(row, QStringLiteral("btn_stampa"), QStringLiteral("Stampa\r\nPreventivo"),
            &Tfrm_scorre_prev::btn_stampaClick);
     button(row, QStringLiteral("btn_crea_fattura"), QStringLiteral("Crea fattura\r\ndal preventivo"),
            &Tfrm_scorre_prev::btn_crea_fatturaClick);
+    button(row, QStringLiteral("btn_crea_ordine"), QStringLiteral("Crea ordine\r\nda preventivo"),
+           &Tfrm_scorre_prev::btn_crea_ordineClick);
     v->addLayout(row);
 }
 
@@ -107,35 +232,91 @@ QuoteArchive& Tfrm_scorre_prev::archive() {
     return *m_archive;
 }
 
-void Tfrm_scorre_prev::prepare() { loadQuotes(0); }
-
-qint64 Tfrm_scorre_prev::current() const {
-    const int r = m_master->currentRow();
-    if (r < 0 || !m_master->item(r, 0)) return 0;
-    return m_master->item(r, 0)->text().toLongLong();
+void Tfrm_scorre_prev::prepare() {
+    m_archive.reset();
+    m_newVat->clear();
+    const VatRates rates(*m_ctx.settings);
+    m_newVat->addItems(rates.choices());
+    if (rates.defaultRate()) m_newVat->setCurrentText(rates.defaultRate()->text());
+    m_customerFiltered.clear();
+    m_customerFilter->setText(kFilterCustomer);
+    m_customerSum->clear();
+    select(m_filter, 0);
 }
 
-void Tfrm_scorre_prev::loadQuotes(qint64 select) {
-    const QString header = archive().archives().header;
-    QList<QVariantList> rows;
-    if (Store::exists(header))
-        rows = m_ctx.store->rows(
-            QStringLiteral("SELECT fattura, data, nome_cli, tot_fatt FROM %1 ORDER BY fattura")
-                .arg(m_ctx.store->table(header)));
-    m_master->blockSignals(true);
-    m_master->setRowCount(static_cast<int>(rows.size()));
-    int target = static_cast<int>(rows.size()) - 1;
-    for (int i = 0; i < rows.size(); ++i) {
-        const QVariantList& r = rows[i];
-        m_master->setItem(i, 0, new QTableWidgetItem(r[0].toString()));
-        m_master->setItem(i, 1, new QTableWidgetItem(r[1].toDate().toString(QStringLiteral("dd/MM/yyyy"))));
-        m_master->setItem(i, 2, new QTableWidgetItem(r[2].toString()));
-        m_master->setItem(i, 3, new QTableWidgetItem(Money::fromDouble(r[3].toDouble()).format()));
-        if (select != 0 && r[0].toLongLong() == select) target = i;
+qint64 Tfrm_scorre_prev::current() const {
+    return m_list->numberAt(m_master->currentIndex().row());
+}
+
+void Tfrm_scorre_prev::select(const QuoteFilter& filter, qint64 keep) {
+    try {
+        m_list->select(*m_ctx.store, archive().archives().header, filter);
+    } catch (const StoreError& e) {
+        Dialogs::instance().error(kTitle, e.message(), this);
     }
-    m_master->blockSignals(false);
-    m_master->setCurrentCell(target, 0);
-    showQuote();
+    const int kept = keep ? m_list->rowOfNumber(keep) : -1;
+    moveTo(kept >= 0 ? kept : m_list->rowCount() - 1);
+    showCount();
+}
+
+void Tfrm_scorre_prev::showCount() {
+    m_count->setText(QStringLiteral("Preventivi in elenco: %1").arg(m_list->rowCount()));
+}
+
+void Tfrm_scorre_prev::moveTo(int row) {
+    if (m_list->rowCount() == 0) {
+        m_master->setCurrentIndex({});
+        showQuote();
+        return;
+    }
+    row = std::clamp(row, 0, m_list->rowCount() - 1);
+    const QModelIndex index = m_list->index(row, 0);
+    if (index == m_master->currentIndex()) {
+        showQuote();
+        return;
+    }
+    m_master->setCurrentIndex(index);
+    m_master->scrollTo(index);
+}
+
+void Tfrm_scorre_prev::btn_inizioClick() { moveTo(0); }
+void Tfrm_scorre_prev::btn_precedenteClick() { moveTo(std::max(0, m_master->currentIndex().row() - 1)); }
+void Tfrm_scorre_prev::btn_successivoClick() { moveTo(m_master->currentIndex().row() + 1); }
+void Tfrm_scorre_prev::btn_fineClick() { moveTo(m_list->rowCount() - 1); }
+
+void Tfrm_scorre_prev::btn_voce_precClick() {
+    if (m_lines->rowCount() > 0) m_lines->setCurrentCell(std::max(0, m_lines->currentRow() - 1), 0);
+}
+
+void Tfrm_scorre_prev::btn_voce_succClick() {
+    if (m_lines->rowCount() > 0)
+        m_lines->setCurrentCell(std::min(m_lines->rowCount() - 1, m_lines->currentRow() + 1), 0);
+}
+
+bool Tfrm_scorre_prev::navigationKey(QKeyEvent* e) {
+    if (!(e->modifiers() & Qt::ControlModifier)) return false;
+    switch (e->key()) {
+        case Qt::Key_Left: btn_precedenteClick(); return true;
+        case Qt::Key_Right: btn_successivoClick(); return true;
+        case Qt::Key_Home: btn_inizioClick(); return true;
+        case Qt::Key_End: btn_fineClick(); return true;
+        default: return false;
+    }
+}
+
+bool Tfrm_scorre_prev::eventFilter(QObject* watched, QEvent* e) {
+    // The grids would move their own cursor on these keys; they move the quote here.
+    if (e->type() == QEvent::KeyPress && navigationKey(static_cast<QKeyEvent*>(e))) return true;
+    return QDialog::eventFilter(watched, e);
+}
+
+void Tfrm_scorre_prev::keyPressEvent(QKeyEvent* e) {
+    if (navigationKey(e)) return;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        btn_aggiornaClick();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void Tfrm_scorre_prev::showFigures(const QuoteFigures& f) {
@@ -144,25 +325,27 @@ void Tfrm_scorre_prev::showFigures(const QuoteFigures& f) {
         m_figures[QStringLiteral("lbl_iva%1").arg(i + 1)]->setText(f.vat[i].format());
     m_figures[QStringLiteral("lbl_iva_tot")]->setText(f.vatTotal.format());
     m_figures[QStringLiteral("lbl_totale")]->setText(f.total.format());
-    const int r = m_master->currentRow();
-    if (r >= 0 && m_master->item(r, 3)) m_master->item(r, 3)->setText(f.total.format());
 }
 
 void Tfrm_scorre_prev::showQuote() {
     const qint64 n = current();
     m_filling = true;
-    m_shown = n ? archive().linesOf(n) : QList<QuoteLine>();
+    m_shown.clear();
+    try {
+        if (n) m_shown = archive().linesOf(n);
+    } catch (const StoreError& e) {
+        Dialogs::instance().error(kTitle, e.message(), this);
+    }
     m_lines->setRowCount(static_cast<int>(m_shown.size()));
     for (int i = 0; i < m_shown.size(); ++i) {
-        const QuoteLine& l = m_shown[i];
-        const QStringList cells = {l.cod, l.des, plain(l.quant), plain(l.prezzo), plain(l.sconto),
-                                   VatRate::fromDouble(l.percIva).text(), l.amount().format()};
+        const QStringList cells = cellsOf(m_shown[i]);
         for (int c = 0; c < kLineColumns; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c == kImporto) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             m_lines->setItem(i, c, item);
         }
     }
+    if (!m_shown.isEmpty()) m_lines->setCurrentCell(0, 0);
     m_filling = false;
     for (QLabel* l : std::as_const(m_figures)) l->clear();
     if (n)
@@ -202,52 +385,197 @@ void Tfrm_scorre_prev::lineEdited(int row, int column) {
         try {
             showFigures(archive().updateLine(current(), l));
             m_shown[row] = l;
+            m_list->refresh();
         } catch (const StoreError& e) {
             refusal = QuoteArchive::writeErrorMessage(e.message());
         }
     }
     if (!refusal.isEmpty()) Dialogs::instance().warning(kTitle, refusal, this);
     // What is shown is what is stored; the items stay, as their own signal is running.
-    const QuoteLine& shown = m_shown[row];
-    const QStringList cells = {shown.cod, shown.des, plain(shown.quant), plain(shown.prezzo),
-                               plain(shown.sconto), VatRate::fromDouble(shown.percIva).text(),
-                               shown.amount().format()};
+    const QStringList cells = cellsOf(m_shown[row]);
     m_filling = true;
     for (int c = 0; c < kLineColumns; ++c)
         if (QTableWidgetItem* item = m_lines->item(row, c)) item->setText(cells[c]);
     m_filling = false;
 }
 
+void Tfrm_scorre_prev::btn_filtraClick() {
+    QuoteFilter f;
+    if (m_fromOn->isChecked()) f.from = m_from->date();
+    if (m_toOn->isChecked()) f.to = m_to->date();
+    auto text = [this](const char16_t* name) { return m_filterEdits[QString::fromUtf16(name)]->text(); };
+    f.codCli = text(u"edt_f_cod_cli");
+    f.nomeCli = text(u"edt_f_nome_cli");
+    f.tipodoc = text(u"edt_f_tipodoc");
+    f.oggetto = text(u"edt_f_oggetto");
+    f.pagam = text(u"edt_f_pagam");
+    f.agente = text(u"edt_f_agente");
+    f.banca = text(u"edt_f_banca");
+    f.piva = text(u"edt_f_piva");
+    m_filter = f;
+    m_customerFiltered.clear();
+    m_customerFilter->setText(kFilterCustomer);
+    m_customerSum->clear();
+    select(m_filter, current());
+}
+
+void Tfrm_scorre_prev::btn_reset_filtriClick() {
+    for (QLineEdit* e : std::as_const(m_filterEdits)) e->clear();
+    m_fromOn->setChecked(false);
+    m_toOn->setChecked(false);
+    m_from->setDate({});
+    m_to->setDate({});
+    m_filter = {};
+    m_customerFiltered.clear();
+    m_customerFilter->setText(kFilterCustomer);
+    m_customerSum->clear();
+    select(m_filter, current());
+}
+
+void Tfrm_scorre_prev::btn_filtra_cliClick() {
+    const qint64 keep = current();
+    if (!m_customerFiltered.isEmpty()) {
+        m_customerFiltered.clear();
+        m_customerFilter->setText(kFilterCustomer);
+        m_customerSum->clear();
+        select(m_filter, keep);
+        return;
+    }
+    const QString code = m_list->entry(m_master->currentIndex().row()).codCli.trimmed();
+    if (code.isEmpty()) return;
+    m_customerFiltered = code;
+    QuoteFilter f;
+    f.customer = code;
+    select(f, keep);
+    m_customerFilter->setText(kRemoveFilter);
+    try {
+        m_customerSum->setText(
+            QuoteListModel::customerTaxable(*m_ctx.store, archive().archives().header, code).format());
+    } catch (const StoreError& e) {
+        Dialogs::instance().error(kTitle, e.message(), this);
+    }
+}
+
 void Tfrm_scorre_prev::btn_aggiornaClick() {
     const qint64 n = current();
     if (!n) return;
     try {
-        archive().recompute(n);
+        showFigures(archive().recompute(n));
     } catch (const StoreError& e) {
         Dialogs::instance().error(kTitle, QuoteArchive::writeErrorMessage(e.message()), this);
     }
+    m_list->refresh();
     showQuote();
 }
 
 void Tfrm_scorre_prev::btn_cerca_numClick() {
     bool ok = false;
     const qint64 n = m_find->text().trimmed().toLongLong(&ok);
-    for (int r = 0; ok && r < m_master->rowCount(); ++r)
-        if (m_master->item(r, 0)->text().toLongLong() == n) {
-            m_master->setCurrentCell(r, 0);
-            return;
-        }
-    Dialogs::instance().info(kTitle, QStringLiteral("Preventivo non trovato"), this);
+    if (!ok || n <= 0 || m_list->rowCount() == 0) return;
+    // The quote with that number when listed; else the n-th of the selection, with a warning.
+    const int exact = m_list->rowOfNumber(n);
+    if (exact >= 0) {
+        moveTo(exact);
+        return;
+    }
+    moveTo(static_cast<int>(std::min<qint64>(n, m_list->rowCount())) - 1);
+    Dialogs::instance().warning(kTitle,
+                                QStringLiteral("Attenzione: numeri di preventivo non coincidenti.\r\n"
+                                               "Controllare la presenza di schede doppie o mancanti"),
+                                this);
+}
+
+void Tfrm_scorre_prev::articleTyped() {
+    const QString code = m_newLine[QStringLiteral("edt_cod_voce")]->text().trimmed();
+    const QString warehouse = m_ctx.settings->text(u"Path", u"Archivio Magazzino");
+    if (code.isEmpty() || !Store::exists(warehouse)) return;
+    try {
+        const auto rows = m_ctx.store->rows(
+            QStringLiteral("SELECT COALESCE(des, ''), COALESCE(prezzo_ven, 0), COALESCE(iva, '') FROM %1 "
+                           "WHERE upper(cod) = ? LIMIT 1")
+                .arg(m_ctx.store->table(warehouse)),
+            {code.toUpper()});
+        if (rows.isEmpty()) return;
+        m_newLine[QStringLiteral("edt_des_voce")]->setText(rows[0][0].toString());
+        m_newLine[QStringLiteral("edt_prezzo_voce")]->setText(Money::fromDouble(rows[0][1].toDouble()).editText());
+        if (m_newLine[QStringLiteral("edt_quant_voce")]->text().trimmed().isEmpty())
+            m_newLine[QStringLiteral("edt_quant_voce")]->setText(QStringLiteral("1"));
+        const auto rate = VatRate::parse(rows[0][2].toString());
+        if (rate && rate->hundredths() != 0) m_newVat->setCurrentText(rate->text());
+    } catch (const StoreError& e) {
+        Dialogs::instance().error(kTitle, e.message(), this);
+    }
+}
+
+void Tfrm_scorre_prev::btn_aggiungi_voceClick() {
+    if (!current()) return;
+    for (QLineEdit* e : std::as_const(m_newLine)) e->clear();
+    const VatRates rates(*m_ctx.settings);
+    if (rates.defaultRate()) m_newVat->setCurrentText(rates.defaultRate()->text());
+    m_confirmLine->setEnabled(true);
+    m_newLine[QStringLiteral("edt_cod_voce")]->setFocus();
+}
+
+void Tfrm_scorre_prev::btn_conferma_voceClick() {
+    const qint64 n = current();
+    if (!n) return;
+    QuoteLine l;
+    l.cod = m_newLine[QStringLiteral("edt_cod_voce")]->text().trimmed();
+    l.des = m_newLine[QStringLiteral("edt_des_voce")]->text();
+    QString refusal;
+    for (const auto& [name, target] :
+         {std::pair{u"edt_quant_voce", &l.quant}, std::pair{u"edt_prezzo_voce", &l.prezzo},
+          std::pair{u"edt_sconto_voce", &l.sconto}}) {
+        const QString text = m_newLine[QString::fromUtf16(name)]->text();
+        const auto v = text.trimmed().isEmpty() ? std::optional<double>(0.0) : typed(text);
+        if (!v)
+            refusal = QStringLiteral("Valore non valido: %1").arg(text);
+        else
+            *target = *v;
+    }
+    const auto rate = VatRate::parse(m_newVat->currentText());
+    const VatRates rates(*m_ctx.settings);
+    if (!rate)
+        refusal = QStringLiteral("Aliquota IVA non valida: %1").arg(m_newVat->currentText());
+    else if (rate->hundredths() != 0 && !rates.isConfigured(*rate))
+        refusal = VatRates::notConfiguredMessage(QStringLiteral("riga %1").arg(l.cod.isEmpty() ? l.des : l.cod),
+                                                 *rate);
+    else
+        l.percIva = rate->percent();
+    if (l.cod.isEmpty() && l.des.trimmed().isEmpty())
+        refusal = QStringLiteral("Indicare il codice o la descrizione della voce.");
+    if (!refusal.isEmpty()) {
+        Dialogs::instance().warning(kTitle, refusal, this);
+        return;
+    }
+    try {
+        archive().addLine(n, l);
+    } catch (const StoreError& e) {
+        Dialogs::instance().error(kTitle, QuoteArchive::writeErrorMessage(e.message()), this);
+        return;
+    }
+    m_confirmLine->setEnabled(false);
+    for (QLineEdit* e : std::as_const(m_newLine)) e->clear();
+    m_list->refresh();
+    showQuote();
+    if (m_lines->rowCount() > 0) m_lines->setCurrentCell(m_lines->rowCount() - 1, 0);
 }
 
 void Tfrm_scorre_prev::btn_cancella_rigaClick() {
     const int row = m_lines->currentRow();
     if (!current() || row < 0 || row >= m_shown.size()) return;
+    if (!Dialogs::instance().yesNo(MsgIcon::Question, kTitle,
+                                   QStringLiteral("Conferma la cancellazione irreversibile "
+                                                  "dell'elemento %1?")
+                                       .arg(m_shown[row].des),
+                                   this))
+        return;
     try {
         archive().removeLine(current(), m_shown[row].rowid);
     } catch (const StoreError& e) {
         Dialogs::instance().error(kTitle, QuoteArchive::writeErrorMessage(e.message()), this);
     }
+    m_list->refresh();
     showQuote();
 }
 
@@ -255,24 +583,48 @@ void Tfrm_scorre_prev::btn_cancella_preventivoClick() {
     const qint64 n = current();
     if (!n) return;
     if (!Dialogs::instance().yesNo(MsgIcon::Question, kTitle,
-                                   QStringLiteral("Cancellare il preventivo n. %1?").arg(n), this))
+                                   QStringLiteral("Sei sicuro di cancellare il preventivo n° %1 ?").arg(n),
+                                   this))
         return;
     try {
         archive().removeQuote(n);
     } catch (const StoreError& e) {
         Dialogs::instance().error(kTitle, QuoteArchive::writeErrorMessage(e.message()), this);
+        return;
     }
-    loadQuotes(0);
+    // The selection is read again in full.
+    m_filter = {};
+    m_customerFiltered.clear();
+    m_customerFilter->setText(kFilterCustomer);
+    m_customerSum->clear();
+    select(m_filter, 0);
 }
 
 void Tfrm_scorre_prev::btn_duplicaClick() {
     const qint64 n = current();
     if (!n) return;
+    if (Dialogs::instance().show(MsgIcon::Question, kTitle,
+                                 QStringLiteral("Confermi la duplicazione del preventivo? \r\nIl nuovo "
+                                                "preventivo sarà creato identico all'originale"),
+                                 static_cast<int>(DlgButton::Ok) | static_cast<int>(DlgButton::Cancel),
+                                 DlgButton::Cancel, this) != DlgButton::Ok)
+        return;
+    qint64 copy = 0;
     try {
-        loadQuotes(archive().duplicate(n));
+        copy = archive().duplicate(n);
     } catch (const StoreError& e) {
         Dialogs::instance().error(kTitle, QuoteArchive::writeErrorMessage(e.message()), this);
+        return;
     }
+    m_customerFiltered.clear();
+    m_customerFilter->setText(kFilterCustomer);
+    m_customerSum->clear();
+    select(m_filter, copy);
+    if (current() != copy) select(QuoteFilter{}, copy);
+    Dialogs::instance().info(kTitle,
+                             QStringLiteral("Duplicazione avvenuta con successo! \r\nModificare il "
+                                            "preventivo come desiderato \r\ndalla finestra di Editing"),
+                             this);
 }
 
 void Tfrm_scorre_prev::btn_stampaClick() {
@@ -298,23 +650,34 @@ void Tfrm_scorre_prev::btn_stampaClick() {
             this);
     const auto model = m_printModel->currentIndex() == 1 ? Trpt_preventivo::Model::Simple
                                                          : Trpt_preventivo::Model::Full;
-    const QuotePrintOptions o;
-    if (showPrint) {
+    QuotePrintOptions o;
+    o.copies = m_copies->value();
+    o.theme = QuotePrintOptions::themeOf(m_ctx.settings->integer(u"Preventivi", u"Colore sfondo totale"));
+    if (m_blackWhite->isChecked()) o.theme = QuotePrintOptions::Theme::BlackWhite;
+    // The selection and the position are the same after the print.
+    const qint64 keep = n;
+    if (showPrint)
         showPrint(*data, o, model);
-        return;
+    else
+        report::PreviewWindow::run(Trpt_preventivo(*m_ctx.settings, model).render(*data, o), o.copies, this);
+    if (current() != keep) {
+        const int row = m_list->rowOfNumber(keep);
+        if (row >= 0) moveTo(row);
     }
-    report::PreviewWindow::run(Trpt_preventivo(*m_ctx.settings, model).render(*data, o), o.copies,
-                               this);
 }
 
 void Tfrm_scorre_prev::btn_crea_fatturaClick() {
     const qint64 n = current();
     if (!n || !openInvoiceFromQuote) return;
-    const auto r = m_ctx.store->rows(QStringLiteral("SELECT cod_cli FROM %1 WHERE fattura = ? LIMIT 1")
-                                         .arg(m_ctx.store->table(archive().archives().header)),
-                                     {n});
-    openInvoiceFromQuote(r.isEmpty() ? QString() : r[0][0].toString().trimmed(), n);
-    loadQuotes(n);
+    openInvoiceFromQuote(m_list->entry(m_master->currentIndex().row()).codCli.trimmed(), n);
+    m_list->refresh();
+    showQuote();
+}
+
+void Tfrm_scorre_prev::btn_crea_ordineClick() {
+    const qint64 n = current();
+    if (!n || !openOrderFromQuote) return;
+    openOrderFromQuote(n);
 }
 
 }  // namespace zel

@@ -46,6 +46,44 @@ QString amountText(double v, const QString& symbol) {
 
 }  // namespace
 
+QuotePrintOptions::Theme QuotePrintOptions::themeOf(int index) {
+    return index >= 0 && index <= static_cast<int>(Theme::BlackWhite) ? static_cast<Theme>(index)
+                                                                       : Theme::Azzurro;
+}
+
+QColor QuotePrintOptions::detailFill(Theme t) {
+    switch (t) {
+        case Theme::Verde: return QColor(0xC8, 0xEB, 0xC8);
+        case Theme::Giallo: return QColor(0xFF, 0xF3, 0xB0);
+        case Theme::Rosso: return QColor(0xF8, 0xC8, 0xC8);
+        case Theme::BlackWhite: return QColor(0xE4, 0xE4, 0xE4);  // 15000804
+        case Theme::Azzurro: break;
+    }
+    return QColor(0xC8, 0xE1, 0xF8);
+}
+
+QColor QuotePrintOptions::totalsFill(Theme t) {
+    switch (t) {
+        case Theme::Verde: return QColor(0xE6, 0xF6, 0xE6);
+        case Theme::Giallo: return QColor(0xFF, 0xFA, 0xDC);
+        case Theme::Rosso: return QColor(0xFC, 0xE6, 0xE6);
+        case Theme::BlackWhite: return QColor(0xF0, 0xF0, 0xF0);  // 15790320
+        case Theme::Azzurro: break;
+    }
+    return QColor(0xE6, 0xF2, 0xFC);
+}
+
+QColor QuotePrintOptions::frameColour(Theme t) {
+    switch (t) {
+        case Theme::Verde: return QColor(0x2E, 0x7D, 0x32);
+        case Theme::Giallo: return QColor(0xB0, 0x8C, 0x00);
+        case Theme::Rosso: return QColor(0xB7, 0x1C, 0x1C);
+        case Theme::BlackWhite: return QColor(Qt::black);
+        case Theme::Azzurro: break;
+    }
+    return QColor(0x15, 0x65, 0xC0);
+}
+
 Trpt_preventivo::Trpt_preventivo(const Settings& settings, Model model)
     : m_settings(settings), m_model(model) {}
 
@@ -198,6 +236,7 @@ report::Layout Trpt_preventivo::layout(const QuotePrintData& data,
     cols.back().width = std::max(15.0, w - used - pictureWidth);
     l.columnHeader.height = 6;
     l.detail.height = pictures ? 20 : 6;
+    if (o.detailColour) l.columnHeader.add(Item::filled(QRectF(0, 0, w, 6), QuotePrintOptions::detailFill(o.theme)));
     for (const Col& c : cols) {
         l.columnHeader.add(Item::label(QRectF(x, 0, c.width, 6), c.heading)).bold().align(c.align | Qt::AlignVCenter);
         l.detail.add(Item::expression(QRectF(x, 0, c.width, 6), c.text)).align(c.align | Qt::AlignVCenter).wrap(c.heading == QStringLiteral("Descrizione"));
@@ -218,6 +257,13 @@ report::Layout Trpt_preventivo::layout(const QuotePrintData& data,
     const bool lastOnly = o.footerOnLastPageOnly;
     auto onTotalsPage = [lastOnly](const Context& c) { return lastOnly || c.isLastPage(); };
     double ry = 0;
+    {
+        const double boxHeight = (o.amountsRow ? 5.0 * (1 + int(o.vat[0]) + int(o.vat[1]) + int(o.vat[2])) : 0) + 6;
+        totals.add(Item::filled(QRectF(w - 92, 0, 92, boxHeight), QuotePrintOptions::totalsFill(o.theme)))
+            .when(onTotalsPage);
+        totals.add(Item::frame(QRectF(w - 92, 0, 92, boxHeight)).withColor(QuotePrintOptions::frameColour(o.theme)))
+            .when(onTotalsPage);
+    }
     if (o.amountsRow) {
         auto amountRow = [&](const QString& label, QStringView column) {
             const QString value = amountText(valueOf(h, column).toDouble(), symbol);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -35,6 +36,17 @@ struct QuotePrintOptions {
     bool notes = false;           // "Stampa campo note (note 1 + note2)"
     bool validity = false, orderType = false, delivery = false, subject = false;
     int copies = 1;               // 1..10
+    // The colours of the details row and of the totals box; "Stampa in bianco/nero" is
+    // the last one.
+    enum class Theme { Azzurro, Verde, Giallo, Rosso, BlackWhite };
+    Theme theme = Theme::Azzurro;
+    bool detailColour = true;     // off: "Non stampare la riga colorata dettagli"
+    // The theme of the settings' index ("Azzurro" 0 … "Bianco/nero" 4).
+    static Theme themeOf(int index);
+    // The fill of the details row and of the totals box, and the frames' colour.
+    static QColor detailFill(Theme t);
+    static QColor totalsFill(Theme t);
+    static QColor frameColour(Theme t);
 };
 
 // The quote layouts: the full one (Trpt_preventivo) with the line pictures and the

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "quotes/QuoteArchive.h"
+#include "quotes/Tfrm_ordine_da_prev.h"
+#include "quotes/Tfrm_scorre_prev.h"
+#include "tests/WindowFixture.h"
+
+using namespace zel;
+using namespace zel::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class QuoteOrderTest : public WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        QuoteArchive quotes(*store, *settings);
+        quotes.clearWorking();
+        for (const auto& [cod, quant, price, discount, rate] :
+             {std::tuple{u"A1", 3.0, 10.0, 10.0, 22.0}, std::tuple{u"A2", 1.0, 100.0, 0.0, 10.0},
+              std::tuple{u"A3", 2.5, 4.0, 0.0, 4.0}}) {
+            QuoteLine l;
+            l.cod = QString::fromUtf16(cod);
+            l.des = u"Voce "_s + l.cod;
+            l.unitamis = u"N."_s;
+            l.quant = quant;
+            l.prezzo = price;
+            l.sconto = discount;
+            l.percIva = rate;
+            quotes.appendWorking(l, u"C1"_s, QDate(2026, 12, 11));
+        }
+        QuoteHeader h;
+        h.number = 7;
+        h.date = QDate(2026, 12, 11);
+        h.codCli = u"C1"_s;
+        h.nomeCli = u"Rossi Mario"_s;
+        quotes.save(h);
+        // An order already there: the new one takes MAX + 1.
+        Probe::exec(orders(), u"INSERT INTO ordini (ordine, cod_cli, cod_art, quant, tipo) VALUES "
+                              "(4, 'C9', 'X', 1, 'C')"_s);
+        window = std::make_unique<Tfrm_ordine_da_prev>(ctx);
+        window->prepare(7);
+    }
+    void TearDown() override {
+        window.reset();
+        WindowFixture::TearDown();
+    }
+    QString orders() const { return settings->text(u"Path", u"Archivio Ordini"); }
+    template <class T>
+    T* child(const QString& name) const {
+        T* w = window->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    void click(const QString& name) const { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    void typeDate(const QString& name, const QString& text) const {
+        QLineEdit* e = child<QLineEdit>(name);
+        e->clear();
+        QTest::keyClicks(e, text);
+    }
+    QList<QVariantList> orderLines(int number) const {
+        return Probe::rows(orders(), u"SELECT ordine, cod_cli, cod_art, des, unitamis, quant, prezzo, "
+                                     "iva, data_cons1, tipo FROM ordini WHERE ordine = %1 ORDER BY rowid"_s
+                                         .arg(number));
+    }
+    std::unique_ptr<Tfrm_ordine_da_prev> window;
+};
+
+TEST_F(QuoteOrderTest, TheOrderTakesTheChosenLinesTheQuoteCustomerAndTheDeliveryDate) {
+    EXPECT_EQ(child<QLineEdit>(u"edt_num_ord"_s)->text(), u"5"_s);
+    QTableWidget* grid = child<QTableWidget>(u"grid_voci"_s);
+    ASSERT_EQ(grid->rowCount(), 3);
+    grid->item(1, 0)->setCheckState(Qt::Unchecked);
+    click(u"btn_avanti"_s);
+    typeDate(u"dt_consegna"_s, u"20/01/2027"_s);
+    const QString quotesBefore = Probe::dump(settings->text(u"Path", u"Archivio preventivi Master")) +
+                                 Probe::dump(settings->text(u"Path", u"Archivio preventivi Detail"));
+    click(u"btn_registra"_s);
+    const auto rows = orderLines(5);
+    ASSERT_EQ(rows.size(), 2);
+    const QVariantList expected[] = {
+        {5, u"C1"_s, u"A1"_s, u"Voce A1"_s, u"N."_s, 3.0, 9.0, 22.0, u"2027-01-20"_s, u"C"_s},
+        {5, u"C1"_s, u"A3"_s, u"Voce A3"_s, u"N."_s, 2.5, 4.0, 4.0, u"2027-01-20"_s, u"C"_s}};
+    for (int i = 0; i < 2; ++i) {
+        QVariantList r = rows[i];
+        r[8] = r[8].toString().left(10);
+        EXPECT_EQ(r, expected[i]) << i;
+    }
+    EXPECT_EQ(window->registered(), 5);
+    EXPECT_FALSE(child<QPushButton>(u"btn_registra"_s)->isEnabled());
+    ASSERT_EQ(Dialogs::instance().shown().size(), 1);
+    EXPECT_TRUE(Dialogs::instance().shown().first().text.contains(u"n° 5"_s));
+    // The quote is read only.
+    EXPECT_EQ(Probe::dump(settings->text(u"Path", u"Archivio preventivi Master")) +
+                  Probe::dump(settings->text(u"Path", u"Archivio preventivi Detail")),
+              quotesBefore);
+}
+
+TEST_F(QuoteOrderTest, AFailedLastLineLeavesTheOrderArchiveAsItWasAndSaysSo) {
+    Probe::exec(orders(), u"CREATE TRIGGER fail_last BEFORE INSERT ON ordini WHEN NEW.cod_art = 'A3' "
+                          "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"_s);
+    const QString before = Probe::dump(orders());
+    click(u"btn_avanti"_s);
+    click(u"btn_registra"_s);
+    EXPECT_EQ(Probe::dump(orders()), before);
+    EXPECT_EQ(window->registered(), 0);
+    EXPECT_TRUE(child<QPushButton>(u"btn_registra"_s)->isEnabled());
+    ASSERT_EQ(Dialogs::instance().shown().size(), 1);
+    EXPECT_TRUE(Dialogs::instance().shown().first().text.startsWith(u"L'ordine non è stato creato."_s));
+    EXPECT_TRUE(Dialogs::instance().shown().first().text.contains(u"disco pieno"_s));
+}
+
+TEST_F(QuoteOrderTest, ATakenNumberOrAnEmptyDeliveryDateIsRefused) {
+    const QString before = Probe::dump(orders());
+    click(u"btn_avanti"_s);
+    QLineEdit* number = child<QLineEdit>(u"edt_num_ord"_s);
+    number->clear();
+    QTest::keyClicks(number, u"4"_s);
+    click(u"btn_registra"_s);
+    number->clear();
+    QTest::keyClicks(number, u"5"_s);
+    child<QLineEdit>(u"dt_consegna"_s)->clear();
+    Q_EMIT child<QLineEdit>(u"dt_consegna"_s)->editingFinished();
+    click(u"btn_registra"_s);
+    EXPECT_EQ(Probe::dump(orders()), before);
+    ASSERT_EQ(Dialogs::instance().shown().size(), 2);
+    EXPECT_TRUE(Dialogs::instance().shown()[0].text.contains(u"4"_s));
+    EXPECT_TRUE(Dialogs::instance().shown()[1].text.contains(u"data di consegna"_s));
+}
+
+}  // namespace
