@@ -80,9 +80,12 @@ TEST_F(Creation, CatalogueSpellsTheDeadlinesArchiveAsDelivered) {
                            u"BANCA CHAR(70)"_s, u"PAGATO CHAR(1)"_s, u"DATAPAG DATE"_s, u"FATTURA INTEGER"_s,
                            u"DATA_FATT DATE"_s, u"REMINDER BOOLEAN"_s}));
     const QStringList registry = catalogueColumns(u"anagrafica.db");
-    EXPECT_EQ(registry.size(), 73);
+    EXPECT_EQ(registry.size(), 76);
     EXPECT_EQ(registry.first(), QStringLiteral("ABI CHAR(7)"));
-    EXPECT_EQ(registry.last(), QStringLiteral("SCAD_PAG CHAR(20)"));
+    EXPECT_EQ(registry.mid(72), (QStringList{u"SCAD_PAG CHAR(20)"_s, u"cod_sdi CHAR(7)"_s, u"pec CHAR(100)"_s,
+                                             u"nazione CHAR(2)"_s}));
+    EXPECT_EQ(catalogueColumns(u"nature_iva.db"),
+              (QStringList{u"titolo CHAR(30)"_s, u"natura CHAR(4)"_s, u"riferimento CHAR(100)"_s}));
 }
 
 TEST_F(Creation, AFailingCreationIsReportedAndTheOthersAreStillMade) {
