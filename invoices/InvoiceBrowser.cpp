@@ -34,6 +34,12 @@ QVariantMap toMap(const QStringList& names, const StoreRow& r) {
 
 QDate isoDate(const QString& text) { return QDate::fromString(text.left(10), Qt::ISODate); }
 
+// A credit note's figure shown with its minus sign, to the cent.
+QString signedAmount(const InvoiceListEntry& e, double stored) {
+    const Money m = Money::fromDouble(stored);
+    return (e.sign() < 0 ? -m : m).format();
+}
+
 // The invoice's own deadlines: number, customer and invoice date (an undated invoice's
 // deadlines carry no date either, so they still go with it).
 constexpr char16_t kOwnDeadlines[] =
@@ -42,12 +48,23 @@ constexpr char16_t kOwnRows[] = u"fattura = ? AND upper(cod_cli) = upper(?)";
 
 }  // namespace
 
-InvoiceArchives invoiceArchivesOfYear(const Settings& s, int year) {
+InvoiceArchives invoiceArchivesOfYear(const Settings& s, int year, bool proforma) {
     InvoiceArchives a = InvoiceArchives::fromSettings(s);
+    if (proforma) {
+        a.header = s.text(u"Path", u"Archivio fatture proforma Master");
+        a.lines = s.text(u"Path", u"Archivio fatture proforma Detail");
+    }
     if (invoiceYearOf(a) == year) return a;
-    a.header = yearFile(s.baseFolder(), QStringLiteral("fatture"), year);
-    a.lines = yearFile(s.baseFolder(), QStringLiteral("dett_fatture"), year);
+    a.header = yearFile(s.baseFolder(),
+                        proforma ? QStringLiteral("fatt_proforma") : QStringLiteral("fatture"), year);
+    a.lines = yearFile(s.baseFolder(),
+                       proforma ? QStringLiteral("fatt_proforma_dett") : QStringLiteral("dett_fatture"),
+                       year);
     return a;
+}
+
+bool isCreditNote(const QString& kind) {
+    return kind.trimmed().compare(QString::fromUtf16(kCreditNoteKind), Qt::CaseInsensitive) == 0;
 }
 
 int invoiceYearOf(const InvoiceArchives& a) {
@@ -56,10 +73,13 @@ int invoiceYearOf(const InvoiceArchives& a) {
     return m.hasMatch() ? 2000 + m.captured(1).toInt() : 0;
 }
 
-QList<int> invoiceYears(const QString& base) {
+QList<int> invoiceYears(const QString& base, bool proforma) {
     QList<int> years{Clock::today().year()};
-    static const QRegularExpression name(QStringLiteral("^fatture(\\d\\d)\\.db$"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression fiscal(QStringLiteral("^fatture(\\d\\d)\\.db$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pro(QStringLiteral("^fatt_proforma(\\d\\d)\\.db$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression& name = proforma ? pro : fiscal;
     for (const QString& f : QDir(dataDir(base)).entryList(QDir::Files)) {
         const QRegularExpressionMatch m = name.match(f);
         if (m.hasMatch() && !years.contains(2000 + m.captured(1).toInt()))
@@ -194,6 +214,7 @@ void InvoiceListModel::clear() {
     beginResetModel();
     m_rowids.clear();
     m_cache.clear();
+    m_totals = {};
     m_store = nullptr;
     endResetModel();
 }
@@ -223,19 +244,38 @@ void InvoiceListModel::select(Store& store, const InvoiceArchives& archives,
         params << f.kind;
     }
     std::vector<qint64> rowids;
+    InvoiceListTotals totals;
     if (Store::exists(archives.header)) {
+        // The sums come with the selection: each figure rounded to cents as stored.
         store.forEachRow(
-            QStringLiteral("SELECT rowid FROM %1%2 ORDER BY data DESC, fattura DESC, rowid DESC")
+            QStringLiteral("SELECT rowid, COALESCE(tipodoc, ''), COALESCE(imp_tot, 0), "
+                           "COALESCE(iva_tot, 0), COALESCE(tot_fatt, 0) FROM %1%2 "
+                           "ORDER BY data DESC, fattura DESC, rowid DESC")
                 .arg(store.table(archives.header),
                      where.isEmpty()
                          ? QString()
                          : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))),
-            params, [&rowids](const StoreRow& r) { rowids.push_back(r.integer(0)); });
+            params, [&rowids, &totals](const StoreRow& r) {
+                rowids.push_back(r.integer(0));
+                const bool credit = isCreditNote(r.text(1));
+                auto add = [credit](Money& sum, double v) {
+                    sum += credit ? -Money::fromDouble(v) : Money::fromDouble(v);
+                };
+                add(totals.taxable, r.value(2).toDouble());
+                add(totals.vat, r.value(3).toDouble());
+                add(totals.total, r.value(4).toDouble());
+            });
     }
+    bool hasFileFpa = false;
+    if (Store::exists(archives.header))
+        for (const ColumnInfo& c : store.columns(archives.header))
+            hasFileFpa = hasFileFpa || c.name.compare(u"file_fpa", Qt::CaseInsensitive) == 0;
     beginResetModel();
     m_store = &store;
     m_archives = archives;
+    m_hasFileFpa = hasFileFpa;
     m_rowids = std::move(rowids);
+    m_totals = totals;
     m_cache.clear();
     m_windowsRead = 0;
     endResetModel();
@@ -277,9 +317,10 @@ const QList<InvoiceListEntry>& InvoiceListModel::window(int block) const {
             QStringLiteral(
                 "SELECT m.rowid, m.fattura, m.data, COALESCE(m.tipodoc, ''), COALESCE(m.cod_cli, "
                 "''), %1, "
-                "COALESCE(m.imp_tot, 0), COALESCE(m.iva_tot, 0), COALESCE(m.tot_fatt, 0), %2 "
+                "COALESCE(m.imp_tot, 0), COALESCE(m.iva_tot, 0), COALESCE(m.tot_fatt, 0), %2, %5 "
                 "FROM %3 m WHERE m.rowid IN (%4)")
-                .arg(name, state, m_store->table(m_archives.header), marks.join(u',')),
+                .arg(name, state, m_store->table(m_archives.header), marks.join(u','),
+                     m_hasFileFpa ? QStringLiteral("COALESCE(m.file_fpa, '')") : QStringLiteral("''")),
             params, [&byRowid](const StoreRow& r) {
                 InvoiceListEntry e;
                 e.rowid = r.integer(0);
@@ -292,6 +333,7 @@ const QList<InvoiceListEntry>& InvoiceListModel::window(int block) const {
                 e.vat = r.value(7).toDouble();
                 e.total = r.value(8).toDouble();
                 const qint64 all = r.integer(9), paid = r.integer(10);
+                e.eInvoiceFile = r.text(11).trimmed();
                 e.state = all == 0      ? PaymentState::NoDeadlines
                           : paid == 0   ? PaymentState::Unpaid
                           : paid == all ? PaymentState::Paid
@@ -352,13 +394,15 @@ QVariant InvoiceListModel::data(const QModelIndex& index, int role) const {
         case Nome:
             return e.name;
         case Imponibile:
-            return fmt::number(e.taxable, u"###,##0.00");
+            return signedAmount(e, e.taxable);
         case Iva:
-            return fmt::number(e.vat, u"###,##0.00");
+            return signedAmount(e, e.vat);
         case Totale:
-            return fmt::number(e.total, u"###,##0.00");
+            return signedAmount(e, e.total);
         case Pagamento:
             return paymentStateText(e.state);
+        case FileFpa:
+            return e.eInvoiceFile;
         default:
             return {};
     }
@@ -369,7 +413,8 @@ QVariant InvoiceListModel::headerData(int section, Qt::Orientation o, int role) 
         return QAbstractTableModel::headerData(section, o, role);
     static const char16_t* titles[] = {
         u"Numero",     u"Data", u"Tipo documento", u"Cod. cliente", u"Ragione sociale",
-        u"Imponibile", u"IVA",  u"Totale",         u"Pagamento"};
+        u"Imponibile", u"IVA",  u"Totale",         u"Pagamento",
+        u"Fattura elettronica"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf16(titles[section]) : QString();
 }
 

@@ -17,12 +17,21 @@ class Settings;
 class Store;
 
 // The archives of an invoice year: the configured ones when they are that year's, else
-// Dati/fatture<YY>.db and Dati/dett_fatture<YY>.db; registry and deadlines as configured.
-InvoiceArchives invoiceArchivesOfYear(const Settings& settings, int year);
+// Dati/fatture<YY>.db and Dati/dett_fatture<YY>.db (Dati/fatt_proforma<YY>.db and
+// Dati/fatt_proforma_dett<YY>.db for the proforma); registry and deadlines as configured.
+InvoiceArchives invoiceArchivesOfYear(const Settings& settings, int year, bool proforma = false);
 // 2000 + the two digits ending the header file's name; 0 when there are none.
 int invoiceYearOf(const InvoiceArchives& archives);
-// Every year whose Dati/fatture<YY>.db exists, and the current year, ascending.
-QList<int> invoiceYears(const QString& base);
+// Every year whose Dati/fatture<YY>.db (or fatt_proforma<YY>.db) exists, and the current
+// year, ascending.
+QList<int> invoiceYears(const QString& base, bool proforma = false);
+
+// Document kinds (tipodoc) with a meaning of their own.
+inline constexpr char16_t kCreditNoteKind[] = u"Nota di accredito";
+inline constexpr char16_t kDebitNoteKind[] = u"Nota di addebito";
+inline constexpr char16_t kProformaKind[] = u"Fattura proforma";
+// A credit note's amounts are stored positive: its kind says they are owed back.
+bool isCreditNote(const QString& kind);
 
 // One invoice, named whole in its year archive: number and customer.
 struct InvoiceKey {
@@ -51,7 +60,15 @@ struct InvoiceListEntry {
     QString name;
     double taxable = 0, vat = 0, total = 0;
     PaymentState state = PaymentState::NoDeadlines;
+    QString eInvoiceFile;  // FILE_FPA: the e-invoice file written for it, if any
     InvoiceKey key() const { return {number, customer}; }
+    // -1 for a credit note, whose figures count against the customer's.
+    int sign() const { return isCreditNote(kind) ? -1 : 1; }
+};
+
+// The sums of the listed documents, credit notes subtracted.
+struct InvoiceListTotals {
+    Money taxable, vat, total;
 };
 
 struct InvoiceDeletion {
@@ -106,6 +123,7 @@ public:
         Iva,
         Totale,
         Pagamento,
+        FileFpa,
         ColumnCount
     };
 
@@ -116,6 +134,7 @@ public:
     void clear();
 
     InvoiceListEntry entry(int row) const;
+    const InvoiceListTotals& totals() const { return m_totals; }
     int rowOf(const InvoiceKey& key) const;  // -1 when not listed
     int windowsRead() const { return m_windowsRead; }
 
@@ -130,6 +149,8 @@ private:
     Store* m_store = nullptr;
     InvoiceArchives m_archives;
     std::vector<qint64> m_rowids;
+    bool m_hasFileFpa = false;  // older archives lack the column
+    InvoiceListTotals m_totals;
     mutable QHash<int, QList<InvoiceListEntry>> m_cache;
     mutable int m_windowsRead = 0;
 };

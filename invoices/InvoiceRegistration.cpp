@@ -6,6 +6,7 @@
 #include "core/Paths.h"
 #include "ddt/DdtArchive.h"
 #include "documents/NextNumber.h"
+#include "invoices/InvoiceBrowser.h"
 #include "settings/Settings.h"
 #include "store/Store.h"
 
@@ -352,11 +353,14 @@ void InvoiceRegistration::insertDeadlines(qint64 number, const QString& customer
         QStringLiteral(
             "INSERT INTO %1 (id, data, cod, des, des2, des3, des4, cod_cli, dare, avere, "
             "banca, pagato, fattura, data_fatt, reminder) "
-            "VALUES (?, ?, ?, ?, ?, '', '', ?, 0, ?, ?, ?, ?, ?, 0)")
+            "VALUES (?, ?, ?, ?, ?, '', '', ?, ?, ?, ?, ?, ?, ?, 0)")
             .arg(scad);
+    // A credit note's instalments are given back to the customer.
+    const bool credit = isCreditNote(f.tipodoc);
     for (int i = 0; i < f.dueDates.size() && i < f.instalments.size(); ++i)
         m_store.exec(sql, {++id, f.dueDates[i], f.paymentMethod, des, name, customer,
-                           money(f.instalments[i]), f.bank,
+                           credit ? money(f.instalments[i]) : 0.0,
+                           credit ? 0.0 : money(f.instalments[i]), f.bank,
                            f.paid ? QStringLiteral("S") : QStringLiteral("N"), number, f.date});
 }
 

@@ -18,8 +18,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/Clock.h"
 #include "ddt/DdtArchive.h"
 #include "documents/Money.h"
+#include "invoices/CreditNote.h"
+#include "invoices/CreditNoteDialog.h"
+#include "invoices/ProformaConversion.h"
 #include "invoices/TQRfatt.h"
 #include "report/PreviewWindow.h"
 #include "settings/Settings.h"
@@ -67,6 +71,8 @@ void Tscorre_fatt::buildUi() {
     auto* resetFilter =
         named(new QPushButton(QStringLiteral("Tutte"), filters), "btn_reset_filtro");
     cmb_archivio = named(new QComboBox(filters), "cmb_archivio");
+    cmb_tipo_archivio = named(new QComboBox(filters), "cmb_tipo_archivio");
+    cmb_tipo_archivio->addItems({QStringLiteral("Fatture"), QStringLiteral("Fatture proforma")});
     fl->addWidget(new QLabel(QStringLiteral("Cliente"), filters), 0, 0);
     fl->addWidget(edt_filtro_cliente, 0, 1);
     fl->addWidget(new QLabel(QStringLiteral("Dal"), filters), 0, 2);
@@ -81,6 +87,7 @@ void Tscorre_fatt::buildUi() {
     fl->addWidget(resetFilter, 1, 5);
     fl->addWidget(new QLabel(QStringLiteral("Archivio"), filters), 0, 6);
     fl->addWidget(cmb_archivio, 0, 7);
+    fl->addWidget(cmb_tipo_archivio, 1, 7);
     root->addWidget(filters);
 
     auto* split = new QSplitter(Qt::Vertical, this);
@@ -101,7 +108,12 @@ void Tscorre_fatt::buildUi() {
     grid_righe->verticalHeader()->hide();
     root->addWidget(split, 1);
     lbl_conta = named(new QLabel(this), "lbl_conta");
-    root->addWidget(lbl_conta);
+    lbl_totali = named(new QLabel(this), "lbl_totali");
+    auto* counts = new QHBoxLayout;
+    counts->addWidget(lbl_conta);
+    counts->addStretch();
+    counts->addWidget(lbl_totali);
+    root->addLayout(counts);
 
     auto* print = new QGroupBox(QStringLiteral("Opzioni di stampa"), this);
     auto* pl = new QGridLayout(print);
@@ -150,8 +162,14 @@ void Tscorre_fatt::buildUi() {
     auto* btnDelete =
         named(new QPushButton(QStringLiteral("Elimina fattura"), this), "btn_elimina_fattura");
     auto* btnClose = named(new QPushButton(QStringLiteral("Chiudi"), this), "btn_chiudi");
+    btn_nota_credito =
+        named(new QPushButton(QStringLiteral("Nota di credito"), this), "btn_nota_credito");
+    btn_trasforma_fattura = named(new QPushButton(QStringLiteral("Trasforma in fattura"), this),
+                                  "btn_trasforma_fattura");
     buttons->addWidget(btnPrint);
     buttons->addWidget(btnDelete);
+    buttons->addWidget(btn_nota_credito);
+    buttons->addWidget(btn_trasforma_fattura);
     buttons->addStretch();
     buttons->addWidget(btnClose);
     root->addLayout(buttons);
@@ -164,6 +182,11 @@ void Tscorre_fatt::buildUi() {
     connect(cmb_archivio, &QComboBox::activated, this, [this](int k) {
         if (k >= 0) showYear(cmb_archivio->itemText(k).toInt());
     });
+    connect(cmb_tipo_archivio, &QComboBox::activated, this,
+            [this](int k) { showProforma(k == 1); });
+    connect(btn_nota_credito, &QPushButton::clicked, this, &Tscorre_fatt::btn_nota_creditoClick);
+    connect(btn_trasforma_fattura, &QPushButton::clicked, this,
+            &Tscorre_fatt::btn_trasforma_fatturaClick);
     connect(grid_fatture->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { showCurrent(); });
     connect(btnPrint, &QPushButton::clicked, this, &Tscorre_fatt::btn_stampaClick);
@@ -173,6 +196,8 @@ void Tscorre_fatt::buildUi() {
 }
 
 void Tscorre_fatt::FormShow() {
+    m_proforma = false;
+    cmb_tipo_archivio->setCurrentIndex(0);
     m_archives = InvoiceArchives::fromSettings(*m_ctx.settings);
     const InvoicePrintOptions o = InvoicePrintOptions::fromSettings(*m_ctx.settings);
     chk_scadenze->setChecked(o.dueDates);
@@ -209,13 +234,26 @@ void Tscorre_fatt::showInvoice(const InvoiceKey& key, const QDate& date) {
     if (row >= 0) selectRow(row);
 }
 
-QList<int> Tscorre_fatt::archiveYears() const { return invoiceYears(m_ctx.base); }
+QList<int> Tscorre_fatt::archiveYears() const { return invoiceYears(m_ctx.base, m_proforma); }
 
 void Tscorre_fatt::showYear(int year) {
-    m_archives = invoiceArchivesOfYear(*m_ctx.settings, year);
-    setWindowTitle(QStringLiteral("%1 - archivio %2").arg(title()).arg(year));
+    m_archives = invoiceArchivesOfYear(*m_ctx.settings, year, m_proforma);
+    setWindowTitle(QStringLiteral("%1 - archivio %2%3")
+                       .arg(title())
+                       .arg(m_proforma ? QStringLiteral("proforma ") : QString())
+                       .arg(year));
     fillKinds();
     reload(0);
+}
+
+void Tscorre_fatt::showProforma(bool proforma) {
+    const int year = shownYear() > 0 ? shownYear() : Clock::today().year();
+    m_proforma = proforma;
+    cmb_tipo_archivio->setCurrentIndex(proforma ? 1 : 0);
+    // A kind of the other archive would hide every row.
+    cmb_filtro_tipo->setCurrentIndex(0);
+    m_filter.kind.clear();
+    showYear(year);
 }
 
 void Tscorre_fatt::fillKinds() {
@@ -274,11 +312,20 @@ void Tscorre_fatt::reload(int keepRow) {
         Dialogs::instance().error(title(), e.message(), this);
     }
     lbl_conta->setText(QStringLiteral("Fatture: %1").arg(m_model->rowCount()));
+    showTotals();
     if (m_model->rowCount() == 0) {
         showCurrent();
         return;
     }
     selectRow(std::clamp(keepRow, 0, m_model->rowCount() - 1));
+}
+
+void Tscorre_fatt::showTotals() {
+    const InvoiceListTotals& t = m_model->totals();
+    lbl_totali->setText(QStringLiteral("Imponibile € %1   IVA € %2   Totale € %3")
+                            .arg(t.taxable.format(), t.vat.format(), t.total.format()));
+    btn_trasforma_fattura->setEnabled(m_proforma);
+    btn_nota_credito->setEnabled(!m_proforma);
 }
 
 void Tscorre_fatt::selectRow(int row) {
@@ -411,6 +458,113 @@ void Tscorre_fatt::btn_elimina_fatturaClick() {
            this);
     fillKinds();
     reload(row);
+}
+
+void Tscorre_fatt::btn_trasforma_fatturaClick() {
+    const std::optional<InvoiceKey> key = currentKey();
+    Dialogs& d = Dialogs::instance();
+    const QString caption = QStringLiteral("Trasforma in fattura");
+    if (!m_proforma || !key) {
+        d.warning(caption, QStringLiteral("Nessuna fattura proforma selezionata."), this);
+        return;
+    }
+    const int row = grid_fatture->currentIndex().row();
+    ProformaConversion conversion(*m_ctx.store, *m_ctx.settings);
+    ProformaConversionOutcome out;
+    try {
+        const qint64 number = conversion.proposeNumber();
+        if (!d.yesNo(MsgIcon::Question, caption,
+                     ProformaConversion::question(key->number, number, Clock::today()), this))
+            return;
+        // Safety copies first, while no transaction is open.
+        for (const QString& path : {conversion.target().header, conversion.target().lines,
+                                    m_archives.header})
+            if (Store::exists(path)) m_ctx.store->backupOnce(path);
+        out = conversion.convert(m_archives, *key, number);
+    } catch (const StoreError& e) {
+        d.error(caption,
+                QStringLiteral("La fattura proforma n. %1 non è stata trasformata: gli archivi sono "
+                               "rimasti come prima.\r\n%2")
+                    .arg(key->number)
+                    .arg(e.message()),
+                this);
+        reload(row);
+        return;
+    }
+    d.info(caption, ProformaConversion::doneMessage(key->number, out), this);
+    reload(row);
+}
+
+void Tscorre_fatt::btn_nota_creditoClick() {
+    const std::optional<InvoiceKey> key = currentKey();
+    Dialogs& d = Dialogs::instance();
+    const QString caption = CreditNoteDialog::title();
+    if (m_proforma || !key) {
+        d.warning(caption, QStringLiteral("Nessuna fattura selezionata."), this);
+        return;
+    }
+    CreditNote note(*m_ctx.store, *m_ctx.settings);
+    std::optional<CreditNoteSource> source;
+    qint64 number = 0;
+    QString name;
+    try {
+        source = note.source(m_archives, *key);
+        if (source) {
+            number = note.proposeNumber();
+            name = InvoiceBrowser(*m_ctx.store, m_archives).customer(source->key.customer)
+                       .value(QStringLiteral("NOME"))
+                       .toString();
+        }
+    } catch (const StoreError& e) {
+        d.error(caption, e.message(), this);
+        return;
+    }
+    if (!source) {
+        d.warning(caption,
+                  QStringLiteral("La fattura n. %1 del cliente %2 non è più presente in archivio.")
+                      .arg(key->number)
+                      .arg(key->customer),
+                  this);
+        reload(0);
+        return;
+    }
+    if (isCreditNote(rowValue(source->header, u"TIPODOC").toString())) {
+        d.warning(caption, QStringLiteral("Il documento scelto è già una nota di accredito."), this);
+        return;
+    }
+    if (source->lines.isEmpty()) {
+        d.warning(caption,
+                  QStringLiteral("La fattura n. %1 non ha righe da accreditare.").arg(key->number),
+                  this);
+        return;
+    }
+    CreditNoteDialog dialog(*source, number, name, this);
+    const bool confirmed = runCreditNote ? runCreditNote(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!confirmed) return;
+    const QList<CreditNoteLine> lines = dialog.lines();
+    FreeInvoiceOutcome out;
+    try {
+        out = note.registerNote(*source, lines, dialog.giveBack(), dialog.deadlines());
+    } catch (const StoreError& e) {
+        out.error = e.message();
+    }
+    if (!out.ok()) {
+        d.error(caption,
+                QStringLiteral("La nota di accredito non è stata registrata: gli archivi sono "
+                               "rimasti come prima.\r\n%1")
+                    .arg(out.error),
+                this);
+        return;
+    }
+    d.info(caption,
+           QStringLiteral("Registrata la nota di accredito n. %1 di € %2 (%3).")
+               .arg(out.number)
+               .arg(out.total.format(), CreditNote::reference(source->key.number, source->date)),
+           this);
+    // The note is listed with the invoices of its year.
+    showYear(Clock::today().year());
+    const int row = m_model->rowOf({out.number, source->key.customer});
+    if (row >= 0) selectRow(row);
 }
 
 }  // namespace zel

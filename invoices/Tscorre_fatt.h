@@ -23,6 +23,7 @@ class QTableWidget;
 
 namespace zel {
 
+class CreditNoteDialog;
 class DateEdit;
 
 // "Scorrimento fatture": the invoices of a year archive, newest first, with their
@@ -42,6 +43,9 @@ public:
     void showInvoice(const InvoiceKey& key, const QDate& date);
     QList<int> archiveYears() const;
     void showYear(int year);
+    // The proforma archive of the shown year instead of the fiscal one, or back.
+    void showProforma(bool proforma);
+    bool proformaShown() const { return m_proforma; }
     int shownYear() const { return invoiceYearOf(m_archives); }
 
     InvoiceListModel& listModel() { return *m_model; }
@@ -55,26 +59,36 @@ public:
     void btn_reset_filtroClick();
     void btn_stampaClick();
     void btn_elimina_fatturaClick();
+    void btn_trasforma_fatturaClick();
+    void btn_nota_creditoClick();
 
     // Seam: the preview of a print; by default the maximised preview.
     std::function<void(const report::PageModel&, int copies)> showPreview;
+    // Seam: runs the credit note dialog; true when the user confirmed it.
+    std::function<bool(CreditNoteDialog&)> runCreditNote;
 
 private:
     void buildUi();
     void reload(int keepRow);
     void showCurrent();
     void fillKinds();
+    void showTotals();
 
     AppContext& m_ctx;
     InvoiceArchives m_archives;
     InvoiceFilter m_filter;
+    bool m_proforma = false;
     InvoiceListModel* m_model = nullptr;
     QList<QVariantMap> m_lines;
 
     QTableView* grid_fatture = nullptr;
     QTableWidget* grid_righe = nullptr;
     QLabel* lbl_conta = nullptr;
+    QLabel* lbl_totali = nullptr;
     QComboBox* cmb_archivio = nullptr;
+    QComboBox* cmb_tipo_archivio = nullptr;
+    QPushButton* btn_trasforma_fattura = nullptr;
+    QPushButton* btn_nota_credito = nullptr;
     QLineEdit* edt_filtro_cliente = nullptr;
     DateEdit* edt_filtro_dal = nullptr;
     DateEdit* edt_filtro_al = nullptr;

@@ -31,6 +31,7 @@
 
 #include "core/Clock.h"
 #include "core/Paths.h"
+#include "documents/Money.h"
 #include "registry/PartnerListModel.h"
 #include "registry/PartnerRules.h"
 #include "registry/PrivacyLetter.h"
@@ -284,11 +285,11 @@ QWidget* Tfrm_clienti1::buildCardPage() {
     for (const auto& f : fields)
         (n++ < 12 ? main : second)
             ->addRow(QString::fromUtf8(f.caption), addField(QString::fromLatin1(f.column), QString::fromLatin1(f.name), f.kind));
-    auto* copyVat = button(m_buttons, QStringLiteral("btn_piva_cf"), QStringLiteral("Ricopia la Partita IVA nel Codice Fiscale"));
     second->addRow(QStringLiteral("Codice destinatario SDI"),
                    addField(QStringLiteral("cod_sdi"), QStringLiteral("edt_cod_sdi"), Upper));
     second->addRow(QStringLiteral("PEC"), addField(QStringLiteral("pec"), QStringLiteral("edt_pec"), Text));
     second->addRow(QStringLiteral("Nazione"), addField(QStringLiteral("nazione"), QStringLiteral("edt_nazione"), Upper));
+    auto* copyVat = button(m_buttons, QStringLiteral("btn_piva_cf"), QStringLiteral("Ricopia la Partita IVA nel Codice Fiscale"));
     connect(copyVat, &QPushButton::clicked, this, &Tfrm_clienti1::btn_piva_cfClick);
     auto* findCap = button(m_buttons, QStringLiteral("btn_trova_cap"), QStringLiteral("Trova\r\n CAP / Città"));
     connect(findCap, &QPushButton::clicked, this, &Tfrm_clienti1::btn_trova_capClick);
@@ -984,10 +985,10 @@ void Tfrm_clienti1::showCard(const QVariantMap& card) {
             c->setCurrentText(v.toString().trimmed());
         }
     }
-    // A commission that an older card (or archive) lacks reads as none.
     // A card saved before the country existed is Italian.
     if (card.value(QStringLiteral("nazione")).toString().trimmed().isEmpty())
         static_cast<QLineEdit*>(m_fields[QStringLiteral("nazione")])->setText(QStringLiteral("IT"));
+    // A commission that an older card (or archive) lacks reads as none.
     if (card.value(QStringLiteral("provv")).isNull())
         static_cast<QLineEdit*>(m_fields[QStringLiteral("provv")])->setText(QStringLiteral("0"));
     m_currentCode = card.value(QStringLiteral("cod_cli")).toString();
@@ -1046,8 +1047,8 @@ QVariantMap Tfrm_clienti1::cardFields() const {
     out.insert(QStringLiteral("conto_lav"), type.kinds[partner::ContoLavorazione]);
     out.insert(QStringLiteral("scadpag"), out.value(QStringLiteral("scad_pag")));
     if (out.value(QStringLiteral("es_iva")).toString().isEmpty()) out.insert(QStringLiteral("es_iva"), QStringLiteral("N"));
-    out.insert(QStringLiteral("data_acq"), Clock::today());
     if (out.value(QStringLiteral("nazione")).toString().isEmpty()) out.insert(QStringLiteral("nazione"), QStringLiteral("IT"));
+    out.insert(QStringLiteral("data_acq"), Clock::today());
     return out;
 }
 
@@ -1122,7 +1123,6 @@ bool Tfrm_clienti1::btn_confermaClick() {
                 d.warning(kTitle, QStringLiteral("CODICE FISCALE non valido!"), this);
             if (verdict == partner::FiscalCodeVerdict::Refuse) return false;
         }
-        if (code.isEmpty()) {
         if (const QString wrong = partner::checkEInvoiceFields(fields.value(QStringLiteral("cod_sdi")).toString(),
                                                                fields.value(QStringLiteral("pec")).toString(),
                                                                fields.value(QStringLiteral("nazione")).toString());
@@ -1131,6 +1131,7 @@ bool Tfrm_clienti1::btn_confermaClick() {
             d.warning(kTitle, wrong, this);
             return false;
         }
+        if (code.isEmpty()) {
             d.warning(QStringLiteral("Inserimento nuova scheda anagrafica"),
                       QStringLiteral("Attenzione: Campo codice vuoto!\r\nIl campo codice non può essere vuoto!"), this);
             return false;
@@ -1400,10 +1401,31 @@ void Tfrm_clienti1::quickViewClick(int which) {
                 const QDate d = value.typeId() == QMetaType::QString ? QDate::fromString(value.toString(), Qt::ISODate) : QDate();
                 m_quickView->setItem(r, c, new QTableWidgetItem(d.isValid() ? fmt::date(d) : fmt::value(value)));
             }
+        if (which == 1) invoiceAmountsAndTotals(rows);
         m_pages->setTabText(3, QStringLiteral("Quick view F5 - ") + QString::fromUtf8(titles[which]));
     } catch (const StoreError&) {
         // An archive that cannot be read leaves the page as it was.
     }
+}
+
+// The invoice amounts (VAT 1..3, taxable, total): a credit note's, stored positive, shown
+// with a minus sign, and a last row of sums with the credit notes subtracted.
+void Tfrm_clienti1::invoiceAmountsAndTotals(const QList<QVariantList>& rows) {
+    constexpr int kKind = 2, kFirstAmount = 3, kAmounts = 5;
+    Money sums[kAmounts];
+    for (int r = 0; r < rows.size(); ++r) {
+        const bool credit = rows[r][kKind].toString().trimmed().compare(u"Nota di accredito", Qt::CaseInsensitive) == 0;
+        for (int i = 0; i < kAmounts; ++i) {
+            const Money m = Money::fromDouble(rows[r][kFirstAmount + i].toDouble());
+            sums[i] += credit ? -m : m;
+            m_quickView->item(r, kFirstAmount + i)->setText((credit ? -m : m).format());
+        }
+    }
+    if (rows.isEmpty()) return;
+    const int last = m_quickView->rowCount();
+    m_quickView->setRowCount(last + 1);
+    m_quickView->setItem(last, 0, new QTableWidgetItem(QStringLiteral("Totale")));
+    for (int i = 0; i < kAmounts; ++i) m_quickView->setItem(last, kFirstAmount + i, new QTableWidgetItem(sums[i].format()));
 }
 
 void Tfrm_clienti1::loadContacts() {

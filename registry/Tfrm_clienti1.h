@@ -91,6 +91,7 @@ protected:
     void done(int r) override;
 
 private:
+    void invoiceAmountsAndTotals(const QList<QVariantList>& rows);
     struct Field;
     void buildUi();
     QWidget* buildCardPage();

@@ -150,13 +150,15 @@ TEST_F(InvoiceBrowserWindow, ListsNewestFirstWithFiguresPaymentStateAndTheCurren
     EXPECT_EQ(listed(InvoiceListModel::Nome),
               (QStringList{u"Rossi Mario"_s, u"Rossi Mario"_s, u"Bianchi Srl"_s}));
     EXPECT_EQ(listed(InvoiceListModel::Imponibile),
-              (QStringList{u"10,00"_s, u"241,72"_s, u"100,00"_s}));
-    EXPECT_EQ(listed(InvoiceListModel::Iva), (QStringList{u"2,20"_s, u"48,30"_s, u"22,00"_s}));
+              (QStringList{u"-10,00"_s, u"241,72"_s, u"100,00"_s}));
+    EXPECT_EQ(listed(InvoiceListModel::Iva), (QStringList{u"-2,20"_s, u"48,30"_s, u"22,00"_s}));
     EXPECT_EQ(listed(InvoiceListModel::Totale),
-              (QStringList{u"12,20"_s, u"292,02"_s, u"122,00"_s}));
+              (QStringList{u"-12,20"_s, u"292,02"_s, u"122,00"_s}));
     EXPECT_EQ(listed(InvoiceListModel::Pagamento),
               (QStringList{u"Nessuna scadenza"_s, u"Da pagare"_s, u"Pagata"_s}));
     EXPECT_EQ(w<QLabel>(u"lbl_conta"_s)->text(), u"Fatture: 3"_s);
+    // The credit note counts against the sums.
+    EXPECT_EQ(w<QLabel>(u"lbl_totali"_s)->text(), u"Imponibile € 331,72   IVA € 68,10   Totale € 401,82"_s);
 
     selectNumber(1);
     auto* lines = w<QTableWidget>(u"grid_righe"_s);
