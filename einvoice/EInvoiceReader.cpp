@@ -359,7 +359,8 @@ ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKe
             s.rate = x.rate;
             s.natura = x.natura;
             if (x.rate.hundredths() == 0)
-                s.reference = x.natura == QString::fromUtf16(kExemptExpensesNatura) && !exempt
+                s.reference = x.natura == QString::fromUtf16(kExemptExpensesNatura) &&
+                                      titleNature.first != x.natura
                                   ? QString::fromUtf16(kExemptExpensesReference)
                               : titleNature.second.isEmpty() ? title
                                                              : titleNature.second;
