@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +19,7 @@
 #include "orders/Tqr_ord.h"
 #include "report/Engine.h"
 #include "report/PreviewWindow.h"
+#include "registry/Tfrm_cerca.h"
 #include "registry/Tfrm_clienti1.h"
 #include "settings/Settings.h"
 #include "store/Store.h"
@@ -32,6 +34,21 @@ namespace {
 
 const QString kTitle = QStringLiteral("Nuovo ordine");
 constexpr int kPriceDecimals = 2;
+// The party's card fields shown on the first page: label object name, column, caption.
+struct PartyField {
+    const char* name;
+    const char* column;
+    const char* caption;
+};
+constexpr PartyField kPartyFields[] = {
+    {"lbl_tel", "TEL", "Telefono"},         {"lbl_cell", "CELL", "Cellulare"},
+    {"lbl_via", "VIA", "Indirizzo"},        {"lbl_citta", "", "Città"},
+    {"lbl_piva", "PIVA", "Partita IVA"},    {"lbl_cf", "CF", "Codice fiscale"},
+    {"lbl_gruppo", "GRUPPO", "Gruppo"},     {"lbl_cat_fisc", "CAT_FISC", "Categoria fiscale"},
+    {"lbl_es_iva", "ES_IVA", "Esente IVA"},
+};
+// Kilograms and cost of the three processing kinds, as the line columns name them.
+constexpr const char* kProcessingColumns[6] = {"ptropic", "ctropic", "pzincat", "czincat", "pdorat", "cdorat"};
 
 double typed(const QLineEdit* e, int decimals = 4) {
     const auto v = decimal::parse(e->text(), decimals);
@@ -51,6 +68,7 @@ Tfrm_ordini::Tfrm_ordini(AppContext& ctx, QWidget* parent) : QDialog(parent), m_
     setObjectName(QStringLiteral("Tfrm_ordini"));
     setWindowTitle(kTitle);
     buildUi();
+    runSearch = [](Tfrm_cerca& dialog) { dialog.execModal(); };
     runArticleCard = [this](const QString& code, const QString& des) {
         std::unique_ptr<Tfrm_articoli> own;
         Tfrm_articoli* card = m_ctx.windows ? &m_ctx.windows->window<Tfrm_articoli>() : nullptr;
@@ -111,7 +129,16 @@ void Tfrm_ordini::buildUi() {
     f1->addRow(QStringLiteral("Codice"), m_party);
     m_partyName = new QLabel(p1);
     m_partyName->setObjectName(QStringLiteral("lbl_nome"));
+    m_partyName->setToolTip(QStringLiteral("Doppio clic per cercare per nome"));
     f1->addRow(QStringLiteral("Nome"), m_partyName);
+    for (const PartyField& pf : kPartyFields) {
+        auto* l = new QLabel(p1);
+        l->setObjectName(QString::fromLatin1(pf.name));
+        f1->addRow(QString::fromUtf8(pf.caption), l);
+        m_partyFields.append(l);
+    }
+    m_party->lineEdit()->installEventFilter(this);
+    m_partyName->installEventFilter(this);
     m_customer = new QRadioButton(QStringLiteral("Ordine da cliente"), p1);
     m_customer->setObjectName(QStringLiteral("radio_cliente"));
     m_supplier = new QRadioButton(QStringLiteral("Ordine a fornitore"), p1);
@@ -175,9 +202,37 @@ void Tfrm_ordini::buildUi() {
     m_vatPrice = new QLabel(p2);
     m_vatPrice->setObjectName(QStringLiteral("lbl_prezzo_ivato"));
     f2->addRow(QStringLiteral("Prezzo ivato"), m_vatPrice);
-    m_stock = new QLabel(p2);
+    // Stock panel: what is in the warehouse and what is already on order.
+    m_stockPanel = new QWidget(p2);
+    m_stockPanel->setObjectName(QStringLiteral("pnl_giacenze"));
+    auto* fs = new QFormLayout(m_stockPanel);
+    fs->setContentsMargins(0, 0, 0, 0);
+    m_stock = new QLabel(m_stockPanel);
     m_stock->setObjectName(QStringLiteral("lbl_giacenza"));
-    f2->addRow(QStringLiteral("Giacenza"), m_stock);
+    fs->addRow(QStringLiteral("Giacenza"), m_stock);
+    m_onOrder = new QLabel(m_stockPanel);
+    m_onOrder->setObjectName(QStringLiteral("lbl_in_ordine"));
+    fs->addRow(QStringLiteral("In ordine"), m_onOrder);
+    f2->addRow(m_stockPanel);
+    // Processing panel: kilograms and cost of the three kinds named in the settings.
+    m_processingPanel = new QWidget(p2);
+    m_processingPanel->setObjectName(QStringLiteral("pnl_lavorazioni"));
+    auto* fp = new QFormLayout(m_processingPanel);
+    fp->setContentsMargins(0, 0, 0, 0);
+    for (int k = 0; k < 3; ++k) {
+        m_processingNames[k] = new QLabel(m_processingPanel);
+        m_processingNames[k]->setObjectName(QStringLiteral("lbl_lavoraz%1").arg(k + 1));
+        auto* row = new QHBoxLayout;
+        for (int j = 0; j < 2; ++j) {
+            QLineEdit*& e = m_processing[2 * k + j];
+            e = numberEdit(QStringLiteral("edt_%1").arg(QLatin1String(kProcessingColumns[2 * k + j])),
+                           m_processingPanel);
+            row->addWidget(new QLabel(j == 0 ? QStringLiteral("Kg") : QStringLiteral("Costo/Kg"), m_processingPanel));
+            row->addWidget(e);
+        }
+        fp->addRow(m_processingNames[k], row);
+    }
+    f2->addRow(m_processingPanel);
     auto* confirm = new QPushButton(QStringLiteral("Conferma l'inserimento dei dati"), p2);
     confirm->setObjectName(QStringLiteral("Btn_conferma"));
     f2->addRow(confirm);
@@ -193,10 +248,16 @@ void Tfrm_ordini::buildUi() {
     f2->addRow(m_totals);
     m_pages->addTab(p2, QStringLiteral("Articoli"));
     connect(m_article, &QComboBox::textActivated, this, &Tfrm_ordini::cmb_articoloSelect);
+    m_article->lineEdit()->installEventFilter(this);
+    m_article->setToolTip(QStringLiteral("Doppio clic per cercare per codice"));
+    m_des->installEventFilter(this);
+    m_des->setToolTip(QStringLiteral("Doppio clic per cercare per descrizione"));
     connect(m_underStock, &QCheckBox::toggled, this, &Tfrm_ordini::loadArticles);
     connect(confirm, &QPushButton::clicked, this, &Tfrm_ordini::Btn_confermaClick);
     // A typed point is the decimal comma.
-    for (QLineEdit* e : {m_price, m_discount, m_vat}) {
+    QList<QLineEdit*> decimalEdits{m_price, m_discount, m_vat, m_quant, m_weight};
+    for (QLineEdit* e : m_processing) decimalEdits.append(e);
+    for (QLineEdit* e : decimalEdits) {
         connect(e, &QLineEdit::textEdited, this, [this, e](const QString& t) {
             if (t.contains(QLatin1Char('.'))) {
                 const int at = e->cursorPosition();
@@ -260,6 +321,10 @@ void Tfrm_ordini::prepare() {
     m_save->setEnabled(true);
     m_print->setEnabled(false);
     m_extraLogo->setChecked(m_ctx.settings->flag(u"Ordine", u"Stampa extra logo"));
+    m_stockPanel->setVisible(m_ctx.settings->flag(u"Ordine", u"Visualizza pannello giacenze"));
+    m_processingPanel->setVisible(m_ctx.settings->flag(u"Ordine", u"Visualizza pannello lavorazioni"));
+    const char16_t* names[] = {u"Lavorazione 1", u"Lavorazione 2", u"Lavorazione 3"};
+    for (int k = 0; k < 3; ++k) m_processingNames[k]->setText(m_ctx.settings->text(u"Magazzino", names[k]));
     m_date->setDate(Clock::today());
     try {
         m_number->setText(QString::number(archive().proposeNumber()));
@@ -297,13 +362,32 @@ void Tfrm_ordini::partyChosen() {
     const QString code = partyCode();
     m_earlier->setRowCount(0);
     m_partyName->clear();
+    for (QLabel* l : m_partyFields) l->clear();
     if (code.isEmpty()) return;
     try {
-        const QVariant name = m_ctx.store->scalar(
-            QStringLiteral("SELECT COALESCE(nome, '') FROM %1 WHERE cod_cli = ? LIMIT 1")
-                .arg(m_ctx.store->table(path(u"Archivio anagrafica"))),
-            {code});
-        m_partyName->setText(name.toString());
+        QStringList columns{QStringLiteral("nome"), QStringLiteral("cap"), QStringLiteral("citta")};
+        for (const PartyField& pf : kPartyFields)
+            if (*pf.column) columns.append(QString::fromLatin1(pf.column));
+        for (QString& c : columns) c = QStringLiteral("COALESCE(%1, '')").arg(c);
+        const auto card = m_ctx.store->rows(QStringLiteral("SELECT %1 FROM %2 WHERE cod_cli = ? LIMIT 1")
+                                                .arg(columns.join(QStringLiteral(", ")),
+                                                     m_ctx.store->table(path(u"Archivio anagrafica"))),
+                                            {code});
+        if (!card.isEmpty()) {
+            const QVariantList& r = card.first();
+            m_partyName->setText(r[0].toString());
+            int at = 3;
+            for (int k = 0; k < m_partyFields.size(); ++k) {
+                if (*kPartyFields[k].column) {
+                    m_partyFields[k]->setText(r[at++].toString());
+                } else {
+                    const QString cap = r[1].toString().trimmed();
+                    const QString town = r[2].toString().trimmed();
+                    m_partyFields[k]->setText(cap.isEmpty() && town.isEmpty() ? QString()
+                                                                                : cap + QStringLiteral(" - ") + town);
+                }
+            }
+        }
         const QString column =
             m_supplier->isChecked() ? QStringLiteral("cod_forn") : QStringLiteral("cod_cli");
         const auto rows = m_ctx.store->rows(
@@ -374,6 +458,7 @@ void Tfrm_ordini::btn_avantiClick() {
     m_amount = Money();
     m_totalQuant = m_totalWeight = 0;
     m_totalParcels = 0;
+    std::fill(std::begin(m_totalProcessing), std::end(m_totalProcessing), 0.0);
     m_draftLines.clear();
     m_lines->setRowCount(0);
     showTotals();
@@ -411,7 +496,8 @@ void Tfrm_ordini::cmb_articoloSelect() {
         const auto r = m_ctx.store->rows(
             QStringLiteral("SELECT COALESCE(des, ''), COALESCE(prezzo_ven, 0), COALESCE(prezzo_acq, 0), "
                            "COALESCE(sconto, 0), COALESCE(iva, 0), COALESCE(qca, 0) - COALESCE(qsc, 0), "
-                           "COALESCE(scortamin, 0) FROM %1 WHERE upper(cod) = upper(?) LIMIT 1")
+                           "COALESCE(scortamin, 0), COALESCE(cca, 0) - COALESCE(csc, 0), "
+                           "COALESCE(pca, 0) - COALESCE(psc, 0), cod FROM %1 WHERE upper(cod) = upper(?) LIMIT 1")
                 .arg(wh),
             {code});
         if (r.isEmpty()) return;
@@ -422,13 +508,16 @@ void Tfrm_ordini::cmb_articoloSelect() {
         m_vat->setText(decimal::format(decimal::scaled(r[0][4].toDouble(), 2), 2, false));
         m_quant->setText(QStringLiteral("1"));
         const auto onOrder = m_ctx.store->rows(
-            QStringLiteral("SELECT COALESCE(SUM(quant), 0) FROM %1 WHERE cod_art = ?")
+            QStringLiteral("SELECT COALESCE(SUM(quant), 0), COALESCE(SUM(colli), 0), COALESCE(SUM(peso), 0) "
+                           "FROM %1 WHERE cod_art = ?")
                 .arg(m_ctx.store->table(path(u"Archivio Ordini"))),
-            {code});
-        m_stock->setText(QStringLiteral("Disponibile: %1  Scorta minima: %2  In ordine: %3")
-                             .arg(r[0][5].toDouble())
-                             .arg(r[0][6].toDouble())
-                             .arg(onOrder.isEmpty() ? 0.0 : onOrder[0][0].toDouble()));
+            {r[0][9]});
+        const auto number = [](const QVariant& v) { return QString::number(v.toDouble()).replace(u'.', u','); };
+        m_stock->setText(QStringLiteral("Quantità: %1  Colli: %2  Peso: %3  Scorta minima: %4")
+                             .arg(number(r[0][5]), number(r[0][7]), number(r[0][8]), number(r[0][6])));
+        const QVariantList o = onOrder.value(0, QVariantList{0, 0, 0});
+        m_onOrder->setText(
+            QStringLiteral("Quantità: %1  Colli: %2  Peso: %3").arg(number(o[0]), number(o[1]), number(o[2])));
     } catch (const StoreError& e) {
         Dialogs::instance().error(kTitle, e.message(), this);
     }
@@ -444,18 +533,77 @@ void Tfrm_ordini::recompute() {
 }
 
 void Tfrm_ordini::showTotals() {
-    m_totals->setText(QStringLiteral("Totale: %1  Quantità: %2  Peso: %3  Colli: %4")
-                          .arg(m_amount.format())
-                          .arg(m_totalQuant)
-                          .arg(m_totalWeight)
-                          .arg(m_totalParcels));
+    const auto number = [](double v) { return QString::number(v).replace(u'.', u','); };
+    QString text = QStringLiteral("Totale: %1  Quantità: %2  Peso: %3  Colli: %4")
+                       .arg(m_amount.format(), number(m_totalQuant), number(m_totalWeight))
+                       .arg(m_totalParcels);
+    for (int k = 0; k < 3; ++k)
+        text += QStringLiteral("  %1: Kg %2, costo %3")
+                    .arg(m_processingNames[k]->text(), number(m_totalProcessing[2 * k]),
+                         number(m_totalProcessing[2 * k + 1]));
+    m_totals->setText(text);
+}
+
+int Tfrm_ordini::quantityDecimals() const {
+    return std::clamp(m_ctx.settings->text(u"DDT", u"Decimali quantita articolo").toInt(), 0, 6);
+}
+
+Tfrm_cerca& Tfrm_ordini::searchDialog() {
+    if (m_ctx.windows) return m_ctx.windows->window<Tfrm_cerca>();
+    if (!m_ownSearch) m_ownSearch = std::make_unique<Tfrm_cerca>(m_ctx, this);
+    return *m_ownSearch;
+}
+
+void Tfrm_ordini::openPartySearch(bool byName) {
+    Tfrm_cerca& d = searchDialog();
+    if (byName) {
+        d.setMode(QString());
+        d.choosePage(m_supplier->isChecked() ? Tfrm_cerca::Page::SupplierByName : Tfrm_cerca::Page::CustomerByName);
+        d.prefill(m_partyName->text());
+    } else {
+        d.setMode(QStringLiteral("cod_cli"));
+        d.prefill(partyCode());
+    }
+    runSearch(d);
+    if (d.outcome() != 1 || d.foundCode().isEmpty()) return;
+    const QString sep = m_ctx.settings->text(u"System", u"Separatore cod-des");
+    const int at = m_party->findText(d.foundCode() + sep, Qt::MatchStartsWith);
+    if (at >= 0)
+        m_party->setCurrentIndex(at);
+    else
+        m_party->setEditText(d.foundCode());
+    partyChosen();
+}
+
+void Tfrm_ordini::openArticleSearch(bool byDescription) {
+    Tfrm_cerca& d = searchDialog();
+    d.setMode(byDescription ? QStringLiteral("descrizione") : QStringLiteral("codice"));
+    d.prefill(byDescription ? m_des->text() : m_article->currentText());
+    runSearch(d);
+    if (d.outcome() != 1 || d.foundCode().isEmpty()) return;
+    m_article->setEditText(d.foundCode());
+    cmb_articoloSelect();
+}
+
+bool Tfrm_ordini::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == m_party->lineEdit() || watched == m_partyName) {
+            openPartySearch(watched == m_partyName);
+            return true;
+        }
+        if (watched == m_article->lineEdit() || watched == m_des) {
+            openArticleSearch(watched == m_des);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Tfrm_ordini::Btn_confermaClick() {
     Dialogs& dlg = Dialogs::instance();
     const QString code = m_article->currentText().trimmed().toUpper();
     if (code.isEmpty()) return;
-    const double quant = typed(m_quant);
+    const double quant = typed(m_quant, quantityDecimals());
     if (quant == 0 &&
         dlg.show(MsgIcon::Question, kTitle,
                  QStringLiteral("Attenzione, la quantità indicata è \"0\". Confermi?\n\rYes per "
@@ -501,6 +649,11 @@ void Tfrm_ordini::Btn_confermaClick() {
     l.iva = typed(m_vat);
     l.rif = m_rif->text();
     l.agente = m_agent->text();
+    double* processing[6] = {&l.ptropic, &l.ctropic, &l.pzincat, &l.czincat, &l.pdorat, &l.cdorat};
+    for (int k = 0; k < 6; ++k) {
+        *processing[k] = typed(m_processing[k]);
+        m_totalProcessing[k] += *processing[k];
+    }
     m_draftLines.append(l);
     const Money amount = Money::lineAmount(quant, finalUnits, kPriceDecimals);
     m_amount += amount;
@@ -513,8 +666,8 @@ void Tfrm_ordini::Btn_confermaClick() {
                             decimal::format(finalUnits, kPriceDecimals), amount.format()};
     for (int c = 0; c < cells.size(); ++c) m_lines->setItem(row, c, new QTableWidgetItem(cells[c]));
     showTotals();
-    for (QLineEdit* e : {m_price, m_discount, m_vat, m_quant, m_weight, m_parcels})
-        e->setText(QStringLiteral("0"));
+    for (QLineEdit* e : {m_price, m_discount, m_vat, m_quant, m_weight, m_parcels}) e->setText(QStringLiteral("0"));
+    for (QLineEdit* e : m_processing) e->setText(QStringLiteral("0"));
     m_des->clear();
     m_article->setEditText(QString());
     m_article->setFocus();

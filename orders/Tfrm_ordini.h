@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 #include "orders/OrderArchive.h"
 #include "report/PageModel.h"
@@ -19,6 +20,7 @@ class QTableWidget;
 namespace zel {
 
 class DateEdit;
+class Tfrm_cerca;
 
 // A new customer or supplier order: counterpart, lines, delivery dates and save.
 class Tfrm_ordini : public QDialog {
@@ -33,6 +35,8 @@ public:
     std::function<void()> runCustomerCard;
     // Shows the print of the saved order with its copies; the preview unless replaced.
     std::function<void(report::PageModel, int copies)> showPreview;
+    // Shows the search dialog modally; tests replace it to answer in its place.
+    std::function<void(Tfrm_cerca&)> runSearch;
 
     // Fresh number, today's date, first page.
     void prepare();
@@ -42,6 +46,9 @@ public:
     void Btn_confermaClick();
     void btn_registra_fatturaClick();
     void btn_stampaClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
@@ -54,6 +61,10 @@ private:
     OrderArchive archive() const;
     OrderKind kind() const;
     void showTotals();
+    Tfrm_cerca& searchDialog();
+    void openPartySearch(bool byName);
+    void openArticleSearch(bool byDescription);
+    int quantityDecimals() const;
 
     AppContext& m_ctx;
     QTabWidget* m_pages = nullptr;
@@ -61,6 +72,7 @@ private:
     DateEdit* m_date = nullptr;
     QComboBox* m_party = nullptr;
     QLabel* m_partyName = nullptr;
+    QList<QLabel*> m_partyFields;  // telephone, mobile, street, town, VAT, fiscal code, ...
     QRadioButton* m_customer = nullptr;
     QRadioButton* m_supplier = nullptr;
     QTableWidget* m_earlier = nullptr;
@@ -79,6 +91,12 @@ private:
     QLabel* m_finalPrice = nullptr;
     QLabel* m_vatPrice = nullptr;
     QLabel* m_stock = nullptr;
+    QLabel* m_onOrder = nullptr;
+    QWidget* m_stockPanel = nullptr;
+    QWidget* m_processingPanel = nullptr;
+    QLabel* m_processingNames[3] = {nullptr, nullptr, nullptr};
+    QLineEdit* m_processing[6] = {};  // kilograms and cost of each of the three kinds
+    std::unique_ptr<Tfrm_cerca> m_ownSearch;
     QLabel* m_totals = nullptr;
     QTableWidget* m_lines = nullptr;
     DateEdit* m_cons[3] = {nullptr, nullptr, nullptr};
@@ -93,6 +111,7 @@ private:
     double m_totalQuant = 0;
     double m_totalWeight = 0;
     qint64 m_totalParcels = 0;
+    double m_totalProcessing[6] = {};
     bool m_saved = false;
 };
 

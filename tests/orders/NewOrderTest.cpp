@@ -6,11 +6,14 @@
 #include <QRadioButton>
 #include <QLabel>
 #include <QTableWidget>
+#include <QListView>
 #include <QTest>
+#include <QTimer>
 
 #include "core/Clock.h"
 #include "documents/NextNumber.h"
 #include "orders/Tfrm_ordini.h"
+#include "registry/Tfrm_cerca.h"
 #include "settings/Settings.h"
 #include "store/Store.h"
 #include "tests/WindowFixture.h"
@@ -30,7 +33,9 @@ protected:
         ordersPath = settings->text(u"Path", u"Archivio Ordini");
         warehouse = settings->text(u"Path", u"Archivio Magazzino");
         Probe::exec(settings->text(u"Path", u"Archivio anagrafica"),
-                    u"INSERT INTO anagrafica (COD_CLI, NOME) VALUES ('F001', 'Fornitore Uno')"_s);
+                    u"INSERT INTO anagrafica (COD_CLI, NOME, TEL, CELL, VIA, CAP, CITTA, PIVA, CF, GRUPPO, "
+                    "CAT_FISC, ES_IVA) VALUES ('F001', 'Fornitore Uno', '011 55', '333 1', 'Via Po 1', '10100', "
+                    "'Torino', '01234567890', 'FRNUNO', 'Ferramenta', 'Ordinaria', 'N')"_s);
         for (const auto& [cod, acq] : {std::pair{u"A1"_s, 5.0}, std::pair{u"B2"_s, 8.0}})
             Probe::exec(warehouse, u"INSERT INTO magazzino (COD, DES, PREZZO_ACQ, PREZZO_VEN, SCONTO, IVA, "
                                    "QCA, QSC, QORD) VALUES ('%1', 'Articolo %1', %2, 99, 10, 22, 0, 0, 0)"_s
@@ -207,6 +212,113 @@ TEST_F(NewOrderTest, NumberChangedAfterTheLinesGoesToEveryLineAndATakenOneIsRefu
     click("btn_avanti");
     ASSERT_EQ(Dialogs::instance().shown().size(), 1);
     EXPECT_EQ(Dialogs::instance().shownTexts().first(), NextNumber::takenMessage(40));
+}
+
+TEST_F(NewOrderTest, ChoosingThePartyShowsItsCard) {
+    auto* party = get<QComboBox>("cmb_cod_cli");
+    party->setCurrentIndex(party->findText(u"F001"_s, Qt::MatchStartsWith));
+    const std::pair<const char*, QString> shown[] = {
+        {"lbl_nome", u"Fornitore Uno"_s}, {"lbl_tel", u"011 55"_s},        {"lbl_cell", u"333 1"_s},
+        {"lbl_via", u"Via Po 1"_s},       {"lbl_citta", u"10100 - Torino"_s}, {"lbl_piva", u"01234567890"_s},
+        {"lbl_cf", u"FRNUNO"_s},          {"lbl_gruppo", u"Ferramenta"_s},  {"lbl_cat_fisc", u"Ordinaria"_s},
+        {"lbl_es_iva", u"N"_s}};
+    for (const auto& [name, text] : shown) EXPECT_EQ(get<QLabel>(name)->text(), text) << name;
+}
+
+TEST_F(NewOrderTest, DoubleClicksOpenTheSearchOnTheirPage) {
+    get<QComboBox>("cmb_cod_cli")->setCurrentIndex(0);
+    get<QRadioButton>("radio_fornitore")->click();
+    click("btn_avanti");
+    struct Case {
+        const char* widget;
+        QString mode;
+        int page;
+    };
+    for (const Case& c : {Case{"cmb_cod_cli", u"cod_cli"_s, int(Tfrm_cerca::Page::PartnerByCode)},
+                          Case{"lbl_nome", QString(), int(Tfrm_cerca::Page::SupplierByName)},
+                          Case{"cmb_articolo", u"codice"_s, int(Tfrm_cerca::Page::ArticleByCode)},
+                          Case{"edt_des", u"descrizione"_s, int(Tfrm_cerca::Page::ArticleByDescription)}}) {
+        SCOPED_TRACE(c.widget);
+        QString mode = u"-"_s;
+        int page = -1;
+        w->runSearch = [&](Tfrm_cerca& d) {
+            mode = d.mode();
+            page = d.currentPage();
+        };
+        QWidget* target = get<QWidget>(c.widget);
+        if (auto* box = qobject_cast<QComboBox*>(target)) target = box->lineEdit();
+        QTest::mouseDClick(target, Qt::LeftButton);
+        EXPECT_EQ(mode, c.mode);
+        EXPECT_EQ(page, c.page);
+    }
+    // Nothing chosen in the dialog, nothing changes.
+    EXPECT_EQ(get<QComboBox>("cmb_articolo")->currentText(), QString());
+
+    // A pick by code fills the article with the supplier's price.
+    w->runSearch = [](Tfrm_cerca& d) {
+        QTimer::singleShot(0, &d, [&d] {
+            auto* e = d.findChild<QLineEdit*>(u"Edit_cod"_s);
+            e->clear();
+            QTest::keyClicks(e, u"B2"_s);
+            auto* list = d.findChild<QListView*>(u"memo_cod"_s);
+            ASSERT_GT(list->model()->rowCount(), 0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(0, 0)).center());
+            QTest::mouseClick(d.findChild<QPushButton*>(u"btn_conferma0"_s), Qt::LeftButton);
+        });
+        d.execModal();
+    };
+    QTest::mouseDClick(get<QComboBox>("cmb_articolo")->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(get<QComboBox>("cmb_articolo")->currentText(), u"B2"_s);
+    EXPECT_EQ(get<QLineEdit>("edt_des")->text(), u"Articolo B2"_s);
+    EXPECT_EQ(get<QLineEdit>("edt_prezzo")->text(), u"8,00"_s);
+}
+
+TEST_F(NewOrderTest, PanelsFollowTheirSettings) {
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        settings->setValue(u"Ordine", u"Visualizza pannello giacenze", on);
+        settings->setValue(u"Ordine", u"Visualizza pannello lavorazioni", !on);
+        w->prepare();
+        get<QComboBox>("cmb_cod_cli")->setCurrentIndex(0);
+        get<QRadioButton>("radio_fornitore")->click();
+        click("btn_avanti");
+        EXPECT_EQ(get<QWidget>("pnl_giacenze")->isVisible(), on);
+        EXPECT_EQ(get<QWidget>("pnl_lavorazioni")->isVisible(), !on);
+    }
+}
+
+TEST_F(NewOrderTest, StockPanelAndProcessingCostsReachTheLinesAndTotals) {
+    settings->setValue(u"Magazzino", u"Lavorazione 1", u"Verniciatura"_s);
+    Probe::exec(warehouse, u"UPDATE magazzino SET QCA = 12, QSC = 4.5, CCA = 5, CSC = 2, PCA = 30, PSC = 10, "
+                           "SCORTAMIN = 6 WHERE COD = 'A1'"_s);
+    Probe::exec(ordersPath, u"INSERT INTO ordini (ordine, COD_ART, QUANT, COLLI, PESO) VALUES (7, 'A1', 4, 1, 2.5), "
+                            "(8, 'A1', 1.5, 2, 0), (9, 'B2', 50, 50, 50)"_s);
+    w->prepare();
+    get<QComboBox>("cmb_cod_cli")->setCurrentIndex(0);
+    get<QRadioButton>("radio_fornitore")->click();
+    click("btn_avanti");
+    EXPECT_EQ(get<QLabel>("lbl_lavoraz1")->text(), u"Verniciatura"_s);
+    chooseArticle(u"A1"_s);
+    EXPECT_EQ(get<QLabel>("lbl_giacenza")->text(), u"Quantità: 7,5  Colli: 3  Peso: 20  Scorta minima: 6"_s);
+    EXPECT_EQ(get<QLabel>("lbl_in_ordine")->text(), u"Quantità: 5,5  Colli: 3  Peso: 2,5"_s);
+    type("edt_quant", u"2"_s);
+    type("edt_ptropic", u"3.5"_s);
+    type("edt_ctropic", u"1,2"_s);
+    type("edt_cdorat", u"0,75"_s);
+    click("Btn_conferma");
+    EXPECT_EQ(get<QLineEdit>("edt_ptropic")->text(), u"0"_s);
+    chooseArticle(u"B2"_s);
+    type("edt_quant", u"1"_s);
+    type("edt_ptropic", u"1"_s);
+    click("Btn_conferma");
+    const QString totals = get<QLabel>("lbl_totali")->text();
+    EXPECT_TRUE(totals.contains(u"Verniciatura: Kg 4,5, costo 1,2"_s)) << totals.toStdString();
+    EXPECT_TRUE(totals.contains(u"Doratura: Kg 0, costo 0,75"_s)) << totals.toStdString();
+    click("btn_registra_fattura");
+    EXPECT_EQ(Probe::rows(ordersPath, u"SELECT ptropic, ctropic, pzincat, czincat, pdorat, cdorat FROM ordini "
+                                      "WHERE ordine = 10 ORDER BY rowid"_s),
+              (QList<QVariantList>{{3.5, 1.2, 0.0, 0.0, 0.0, 0.75}, {1.0, 0.0, 0.0, 0.0, 0.0, 0.0}}));
 }
 
 }  // namespace
