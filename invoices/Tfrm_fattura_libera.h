@@ -20,7 +20,6 @@ class QTableWidget;
 namespace zel {
 
 class DateEdit;
-struct InvoicePrintData;
 
 // "Fattura libera": an invoice typed line by line, without DDT. The header as the summary
 // invoice has it, lines of the warehouse or of free text, running totals and due dates;
