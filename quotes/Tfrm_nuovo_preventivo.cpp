@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +16,10 @@
 #include <QVBoxLayout>
 
 #include "core/Clock.h"
+#include "core/Paths.h"
+#include "registry/Tfrm_cerca.h"
+#include "ui/PictureView.h"
+#include "ui/TrayNotice.h"
 #include "documents/VatRates.h"
 #include "settings/Settings.h"
 #include "store/Store.h"
@@ -33,8 +39,11 @@ double numberOf(const QLineEdit* e) {
 }
 
 // Customer columns copied into the header fields.
-const char16_t* const kCustomerColumns[] = {u"tel", u"cell", u"nome", u"via", u"citta",
-                                            u"prov1", u"cap", u"email", u"piva", u"cf"};
+const char16_t* const kCustomerColumns[] = {u"tel",   u"cell",  u"nome", u"via", u"citta", u"prov1",
+                                            u"cap",   u"email", u"piva", u"cf",  u"cod_cli"};
+constexpr int kCustomerColumnCount = sizeof(kCustomerColumns) / sizeof(kCustomerColumns[0]);
+
+const QString kAllCategories = QStringLiteral("- Tutte le categorie -");
 
 }  // namespace
 
@@ -42,6 +51,7 @@ Tfrm_nuovo_preventivo::Tfrm_nuovo_preventivo(AppContext& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("Tfrm_nuovo_preventivo"));
     setWindowTitle(kTitle);
+    runSearch = [](Tfrm_cerca& dialog) { dialog.execModal(); };
     buildUi();
 }
 
@@ -90,9 +100,27 @@ QWidget* Tfrm_nuovo_preventivo::buildFirstPage() {
         auto* e = new QLineEdit;
         e->setObjectName(QStringLiteral("edt_") + QString::fromUtf16(c));
         m_fields.insert(QString::fromUtf16(c), e);
-        head->addRow(QString::fromUtf16(c), e);
+        if (QStringView(c) == u"nome") {
+            // A double click on the label or on the code searches the customer by name.
+            m_nameLabel = new QLabel(QStringLiteral("Nome"));
+            m_nameLabel->setObjectName(QStringLiteral("lbl_nome"));
+            m_nameLabel->installEventFilter(this);
+            head->addRow(m_nameLabel, e);
+        } else {
+            head->addRow(QString::fromUtf16(c), e);
+        }
     }
+    m_fields[QStringLiteral("cod_cli")]->installEventFilter(this);
+    m_customer->lineEdit()->installEventFilter(this);
     v->addLayout(head);
+    m_photo = new PictureView;
+    m_photo->setObjectName(QStringLiteral("img_foto_cliente"));
+    m_photo->setFixedSize(120, 90);
+    v->addWidget(m_photo);
+    auto* searchName = new QPushButton(QStringLiteral("Cerca per nome"));
+    searchName->setObjectName(QStringLiteral("btn_cerca_nome"));
+    connect(searchName, &QPushButton::clicked, this, [this] { btn_cerca_nomeClick(); });
+    v->addWidget(searchName);
     auto* newCustomer = new QPushButton(QStringLiteral("Nuovo cliente"));
     newCustomer->setObjectName(QStringLiteral("btn_nuovo_cliente"));
     connect(newCustomer, &QPushButton::clicked, this, [this] { btn_nuovo_clienteClick(); });
@@ -107,14 +135,33 @@ QWidget* Tfrm_nuovo_preventivo::buildFirstPage() {
     m_linePanel->setObjectName(QStringLiteral("panel_dettagli"));
     auto* lines = new QVBoxLayout(m_linePanel);
     auto* entry = new QFormLayout;
+    m_category = new QComboBox;
+    m_category->setObjectName(QStringLiteral("cmb_categoria_prev"));
+    connect(m_category, &QComboBox::activated, this, [this] { cmb_categoria_prevSelect(); });
+    entry->addRow(QStringLiteral("Categoria"), m_category);
     m_article = new QComboBox;
     m_article->setObjectName(QStringLiteral("cmb_articolo"));
     m_article->setEditable(true);
     connect(m_article, &QComboBox::activated, this, [this] { cmb_articoloSelect(); });
     entry->addRow(QStringLiteral("Articolo"), m_article);
+    m_article->lineEdit()->installEventFilter(this);
     m_des = new QLineEdit;
     m_des->setObjectName(QStringLiteral("memo_articolo"));
+    m_des->installEventFilter(this);
     entry->addRow(QStringLiteral("Descrizione"), m_des);
+    m_note = new QLineEdit;
+    m_note->setObjectName(QStringLiteral("memo_note"));
+    entry->addRow(QStringLiteral("Descrizione estesa"), m_note);
+    m_picturePath = new QLineEdit;
+    m_picturePath->setObjectName(QStringLiteral("edt_foto_allegata"));
+    entry->addRow(QStringLiteral("Immagine"), m_picturePath);
+    m_picture = new PictureView;
+    m_picture->setObjectName(QStringLiteral("img_articolo"));
+    m_picture->setFixedSize(120, 90);
+    connect(m_picture, &PictureView::loaded, this, [](bool ok) {
+        if (!ok) Dialogs::instance().beep();
+    });
+    entry->addRow(QString(), m_picture);
     m_unit = new QComboBox;
     m_unit->setObjectName(QStringLiteral("cmb_unitamis"));
     m_unit->addItems({QStringLiteral("N."), QStringLiteral("Pz."), QStringLiteral("Kg."),
@@ -128,6 +175,7 @@ QWidget* Tfrm_nuovo_preventivo::buildFirstPage() {
         return e;
     };
     m_price = edit(QStringLiteral("edt_prezzo"), QStringLiteral("Prezzo unitario"));
+    m_price->installEventFilter(this);
     m_quant = edit(QStringLiteral("edt_quant"), QStringLiteral("Quantità"));
     m_discount = edit(QStringLiteral("edt_sconto"), QStringLiteral("Sconto %"));
     m_vat = new QComboBox;
@@ -143,6 +191,10 @@ QWidget* Tfrm_nuovo_preventivo::buildFirstPage() {
     m_altPrint->setObjectName(QStringLiteral("chk_prz_testo"));
     connect(m_altPrint, &QCheckBox::toggled, this, [this](bool on) {
         if (on && !m_altText->currentText().isEmpty()) m_price->setText(QStringLiteral("0"));
+    });
+    // Choosing a text while the box is ticked makes the line free as well.
+    connect(m_altText, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        if (m_altPrint->isChecked() && !text.isEmpty()) m_price->setText(QStringLiteral("0"));
     });
     entry->addRow(m_altPrint, m_altText);
     for (const auto& [name, label] :
@@ -213,6 +265,10 @@ QWidget* Tfrm_nuovo_preventivo::buildSecondPage() {
     m_payment->setObjectName(QStringLiteral("cmb_mod_pagam"));
     m_payment->setEditable(true);
     form->addRow(QStringLiteral("Pagamento"), m_payment);
+    m_fiscal = new QComboBox;
+    m_fiscal->setObjectName(QStringLiteral("edt_cat_fisc"));
+    m_fiscal->setEditable(true);
+    form->addRow(QStringLiteral("Categoria fiscale"), m_fiscal);
     v->addLayout(form);
     auto* row = new QHBoxLayout;
     auto button = [&](const QString& name, const QString& text, void (Tfrm_nuovo_preventivo::*slot)()) {
@@ -242,6 +298,7 @@ QWidget* Tfrm_nuovo_preventivo::buildSecondPage() {
           std::tuple{u"chk_piede_fine", u"Stampa piede preventivo solo a fine documento", false},
           std::tuple{u"chk_testo_alternativo", u"Stampa il testo in alternativa al prezzo quando esiste", true},
           std::tuple{u"chk_no_importi", u"Non stampare la riga degli importi", false},
+          std::tuple{u"chk_no_riga_colorata", u"Non stampare la riga colorata dettagli", false},
           std::tuple{u"chk_note", u"Stampa campo note (note 1 + note2)", false}}) {
         auto* c = new QCheckBox(QString::fromUtf16(text));
         c->setObjectName(QString::fromUtf16(name));
@@ -270,6 +327,7 @@ void Tfrm_nuovo_preventivo::prepare() {
     }
     fillCustomers();
     fillArticles();
+    fillCategories();
     m_vat->clear();
     const VatRates rates(*m_ctx.settings);
     m_vat->addItems(rates.choices());
@@ -310,6 +368,7 @@ QString Tfrm_nuovo_preventivo::customerCode() const {
 void Tfrm_nuovo_preventivo::clearCustomerFields() {
     for (QLineEdit* e : std::as_const(m_fields)) e->clear();
     m_exemption.clear();
+    if (m_photo) m_photo->setFile(QString());
 }
 
 void Tfrm_nuovo_preventivo::cmb_cod_cliSelect() {
@@ -323,24 +382,22 @@ void Tfrm_nuovo_preventivo::cmb_cod_cliSelect() {
     m_date->setDate(Clock::today());
     const QString registry = m_ctx.settings->text(u"Path", u"Archivio anagrafica");
     const auto rows = m_ctx.store->rows(
-        QStringLiteral("SELECT tel, cell, nome, via, citta, prov1, cap, email, piva, cf, pagam, "
-                       "COALESCE(art_esiva, '') FROM %1 WHERE cod_cli = ? LIMIT 1")
+        QStringLiteral("SELECT tel, cell, nome, via, citta, prov1, cap, email, piva, cf, cod_cli, pagam, "
+                       "COALESCE(art_esiva, ''), COALESCE(foto1, '') FROM %1 WHERE cod_cli = ? LIMIT 1")
             .arg(m_ctx.store->table(registry)),
         {customerCode()});
     if (rows.isEmpty()) {
         m_marker->setStyleSheet(QStringLiteral("background: red"));
-        if (Dialogs::instance().yesNo(MsgIcon::Question, QStringLiteral("Codice cliente inesistente"),
-                                      QStringLiteral("Non esiste il nome in anagrafica. Vuoi "
-                                                     "aggiungerlo?"),
-                                      this))
-            btn_nuovo_clienteClick();
+        offerNewCustomer();
         return;
     }
     int i = 0;
     for (const char16_t* c : kCustomerColumns)
         m_fields[QString::fromUtf16(c)]->setText(rows[0][i++].toString());
-    m_payment->setCurrentText(rows[0][10].toString());
-    m_exemption = rows[0][11].toString().trimmed();
+    m_payment->setCurrentText(rows[0][kCustomerColumnCount].toString());
+    m_exemption = rows[0][kCustomerColumnCount + 1].toString().trimmed();
+    const QString photo = rows[0][kCustomerColumnCount + 2].toString().trimmed();
+    m_photo->setFile(!photo.isEmpty() && QFile::exists(photo) ? photo : QString());
     m_buttons[QStringLiteral("btn_conferma_cliente")]->setFocus();
 }
 
@@ -353,15 +410,148 @@ void Tfrm_nuovo_preventivo::btn_nuovo_clienteClick() {
     m_customer->setEditText(typed);
 }
 
+bool Tfrm_nuovo_preventivo::offerNewCustomer() {
+    if (!Dialogs::instance().yesNo(MsgIcon::Question, QStringLiteral("Codice cliente inesistente"),
+                                   QStringLiteral("Non esiste il nome in anagrafica. Vuoi aggiungerlo?"), this))
+        return false;
+    if (m_ctx.settings->flag(u"System", u"Mostra Baloon Tips"))
+        TrayNotice::instance().show(QStringLiteral("Inserimento nuovo cliente"),
+                                    QStringLiteral("Fare clic sul bottone \"Nuova scheda\", inserire i dati e "
+                                                   "confermare col bottone \"Conferma\""),
+                                    TrayNotice::kStandardSeconds, TrayNotice::Kind::Info);
+    btn_nuovo_clienteClick();
+    return true;
+}
+
 void Tfrm_nuovo_preventivo::btn_conferma_clienteClick() {
+    const QString registry = m_ctx.settings->text(u"Path", u"Archivio anagrafica");
+    try {
+        const bool known =
+            Store::exists(registry) &&
+            m_ctx.store
+                ->scalar(QStringLiteral("SELECT 1 FROM %1 WHERE cod_cli = ? OR nome = ? LIMIT 1")
+                             .arg(m_ctx.store->table(registry)),
+                         {m_fields[QStringLiteral("cod_cli")]->text().trimmed(),
+                          m_fields[QStringLiteral("nome")]->text().trimmed()})
+                .isValid();
+        if (!known) offerNewCustomer();
+    } catch (const StoreError& e) {
+        Dialogs::instance().error(kTitle, e.message(), this);
+    }
     m_linePanel->setVisible(true);
     m_article->setFocus();
+}
+
+Tfrm_cerca& Tfrm_nuovo_preventivo::searchDialog() {
+    if (m_ctx.windows) return m_ctx.windows->window<Tfrm_cerca>();
+    if (!m_ownSearch) m_ownSearch = std::make_unique<Tfrm_cerca>(m_ctx, this);
+    return *m_ownSearch;
+}
+
+void Tfrm_nuovo_preventivo::btn_cerca_nomeClick() {
+    Tfrm_cerca& d = searchDialog();
+    d.setMode(QString());
+    d.choosePage(Tfrm_cerca::Page::CustomerByName);
+    // The name typed, else the code typed.
+    const QString name = m_fields[QStringLiteral("nome")]->text().trimmed();
+    d.prefill(name.isEmpty() ? customerCode() : name);
+    runSearch(d);
+    if (d.outcome() != 1 || d.foundCode().isEmpty()) return;
+    const QString sep = m_ctx.settings->text(u"System", u"Separatore cod-des");
+    m_customer->setEditText(d.foundCode() + sep + d.foundName());
+    const int at = m_customer->findText(d.foundCode() + sep, Qt::MatchStartsWith);
+    if (at >= 0) m_customer->setCurrentIndex(at);
+    cmb_cod_cliSelect();
+}
+
+void Tfrm_nuovo_preventivo::searchArticle(bool byDescription) {
+    Tfrm_cerca& d = searchDialog();
+    d.setMode(byDescription ? QStringLiteral("descrizione") : QStringLiteral("codice"));
+    d.prefill(byDescription ? m_des->text() : m_article->currentText());
+    runSearch(d);
+    if (d.outcome() != 1 || d.foundCode().isEmpty()) return;
+    m_article->setEditText(d.foundCode());
+    cmb_articoloSelect();
+    if (!d.foundName().isEmpty()) m_des->setText(d.foundName());
+}
+
+bool Tfrm_nuovo_preventivo::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == m_nameLabel || watched == m_customer->lineEdit() ||
+            watched == m_fields.value(QStringLiteral("cod_cli"))) {
+            btn_cerca_nomeClick();
+            return true;
+        }
+        if (watched == m_article->lineEdit()) {
+            searchArticle(false);
+            return true;
+        }
+        if (watched == m_des) {
+            searchArticle(true);
+            return true;
+        }
+    }
+    // The price and the description show where the typing goes.
+    if ((watched == m_price || watched == m_des) &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        static_cast<QWidget*>(watched)->setStyleSheet(
+            event->type() == QEvent::FocusIn ? QStringLiteral("background: yellow") : QString());
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tfrm_nuovo_preventivo::fillCategories() {
+    m_category->clear();
+    m_category->addItem(kAllCategories);
+    m_fiscal->clear();
+    const QString merc = dataFile(m_ctx.base, QStringLiteral("cat_merc.db"));
+    const QString fisc = dataFile(m_ctx.base, QStringLiteral("cat_fisc.db"));
+    try {
+        if (Store::exists(merc))
+            for (const QVariantList& r : m_ctx.store->rows(
+                     QStringLiteral("SELECT COALESCE(cod, '') FROM %1 ORDER BY cod").arg(m_ctx.store->table(merc))))
+                m_category->addItem(r[0].toString().trimmed());
+        if (Store::exists(fisc))
+            for (const QVariantList& r : m_ctx.store->rows(
+                     QStringLiteral("SELECT COALESCE(cod, '') FROM %1 ORDER BY cod").arg(m_ctx.store->table(fisc))))
+                m_fiscal->addItem(r[0].toString().trimmed().leftJustified(50, QLatin1Char(' ')));
+    } catch (const StoreError& e) {
+        Dialogs::instance().error(kTitle, e.message(), this);
+    }
+    m_fiscal->setCurrentIndex(-1);
+    m_category->setVisible(m_ctx.settings->flag(u"Preventivi", u"Visualizza categoria merceologica"));
+    m_fiscal->setVisible(m_ctx.settings->flag(u"Preventivi", u"Visualizza categoria fiscale"));
+}
+
+void Tfrm_nuovo_preventivo::cmb_categoria_prevSelect() {
+    const QString warehouse = m_ctx.settings->text(u"Path", u"Archivio Magazzino");
+    if (!Store::exists(warehouse)) return;
+    m_article->clear();
+    const QString t = m_ctx.store->table(warehouse);
+    QList<QVariantList> rows;
+    try {
+        if (m_category->currentIndex() <= 0) {
+            rows = m_ctx.store->rows(QStringLiteral("SELECT cod FROM %1 ORDER BY des").arg(t));
+        } else {
+            QString c = m_category->currentText().trimmed().toUpper();
+            c.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+            c.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+            c.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+            rows = m_ctx.store->rows(
+                QStringLiteral("SELECT cod FROM %1 WHERE upper(COALESCE(cat, '')) LIKE ? ESCAPE '\\' ORDER BY des")
+                    .arg(t),
+                {QLatin1Char('%') + c + QLatin1Char('%')});
+        }
+    } catch (const StoreError& e) {
+        Dialogs::instance().error(kTitle, e.message(), this);
+    }
+    for (const QVariantList& r : rows) m_article->addItem(r[0].toString());
+    m_article->setCurrentIndex(-1);
 }
 
 void Tfrm_nuovo_preventivo::cmb_articoloSelect() {
     const QString warehouse = m_ctx.settings->text(u"Path", u"Archivio Magazzino");
     const auto rows = m_ctx.store->rows(
-        QStringLiteral("SELECT des, prezzo_ven, iva FROM %1 WHERE Upper(cod) = ? LIMIT 1")
+        QStringLiteral("SELECT des, prezzo_ven, iva, COALESCE(immagine1, '') FROM %1 WHERE Upper(cod) = ? LIMIT 1")
             .arg(m_ctx.store->table(warehouse)),
         {m_article->currentText().trimmed().toUpper()});
     if (rows.isEmpty()) return;
@@ -374,6 +564,9 @@ void Tfrm_nuovo_preventivo::cmb_articoloSelect() {
         m_vat->setCurrentText(rate->text());
     else if (rates.defaultRate())
         m_vat->setCurrentText(rates.defaultRate()->text());
+    const QString picture = rows[0][3].toString().trimmed();
+    m_picturePath->setText(picture);
+    m_picture->setFile(picture);
 }
 
 QuoteLine Tfrm_nuovo_preventivo::lineFromFields(QString* error) const {
@@ -394,6 +587,8 @@ QuoteLine Tfrm_nuovo_preventivo::lineFromFields(QString* error) const {
             *error = VatRates::notConfiguredMessage(
                 QStringLiteral("riga %1").arg(l.cod.isEmpty() ? l.des : l.cod), *rate);
     }
+    l.note = m_note->text();
+    l.immagine = m_picturePath->text().trimmed();
     l.prezzoAlfa = m_altText->currentText();
     l.stampaAlfa = m_altPrint->isChecked() && !l.prezzoAlfa.isEmpty();
     return l;
@@ -444,7 +639,8 @@ void Tfrm_nuovo_preventivo::clearLineFields() {
     m_article->setCurrentIndex(-1);
     m_article->setEditText(QString());
     m_unit->setCurrentIndex(0);
-    for (QLineEdit* e : {m_des, m_price, m_quant, m_discount}) e->clear();
+    for (QLineEdit* e : {m_des, m_price, m_quant, m_discount, m_note, m_picturePath}) e->clear();
+    m_picture->setFile(QString());
     m_altText->setCurrentIndex(0);
     m_altPrint->setChecked(false);
     for (QLabel* l : std::as_const(m_lineFigures)) l->clear();
@@ -511,6 +707,7 @@ void Tfrm_nuovo_preventivo::btn_registra_preventivoClick() {
     h.oggetto = m_subject->text();
     h.pagam = m_payment->currentText();
     h.titoloesen = m_exemption;
+    h.catFisc = m_fiscal->currentText().trimmed();
     for (QDate& d : h.dates) d = Clock::today();
     h.validita = Clock::today();
     try {
@@ -583,6 +780,8 @@ void Tfrm_nuovo_preventivo::btn_stampa_prevClick() {
     o.footerOnLastPageOnly = on(u"chk_piede_fine");
     o.altText = on(u"chk_testo_alternativo");
     o.amountsRow = !on(u"chk_no_importi");
+    o.detailColour = !on(u"chk_no_riga_colorata");
+    o.theme = QuotePrintOptions::themeOf(m_ctx.settings->integer(u"Preventivi", u"Colore sfondo totale"));
     o.notes = on(u"chk_note");
     o.copies = m_copies->value();
     const auto model = m_printModel->currentIndex() <= 0 ? Trpt_preventivo::Model::Full

@@ -22,6 +22,8 @@ class QWidget;
 namespace zel {
 
 class DateEdit;
+class PictureView;
+class Tfrm_cerca;
 
 // "Zelvarin - Nuovo preventivo": the customer and the lines on the first page, the
 // summary and the saving on the second. The lines wait in the working table until saved.
@@ -51,6 +53,10 @@ public:
     // The customer card, to type a new customer; set by the program.
     std::function<void()> runCustomerCard;
     void btn_nuovo_clienteClick();
+    // Shows the search dialog (modally by default); tests replace it.
+    std::function<void(Tfrm_cerca&)> runSearch;
+    void btn_cerca_nomeClick();
+    void cmb_categoria_prevSelect();
 
     // Shows the print of the saved quote (the preview); tests replace it.
     std::function<void(const QuotePrintData&, const QuotePrintOptions&, Trpt_preventivo::Model)>
@@ -58,6 +64,7 @@ public:
 
 protected:
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
@@ -72,6 +79,10 @@ private:
     void showSummary();
     QString customerCode() const;
     QuoteLine lineFromFields(QString* error) const;
+    Tfrm_cerca& searchDialog();
+    void searchArticle(bool byDescription);
+    bool offerNewCustomer();
+    void fillCategories();
     QuoteArchive& archive();
 
     AppContext& m_ctx;
@@ -91,6 +102,14 @@ private:
     QComboBox* m_vat = nullptr;
     QComboBox* m_unit = nullptr;
     QComboBox* m_altText = nullptr;
+    QLineEdit* m_note = nullptr;
+    QLineEdit* m_picturePath = nullptr;
+    PictureView* m_picture = nullptr;
+    PictureView* m_photo = nullptr;
+    QLabel* m_nameLabel = nullptr;
+    QComboBox* m_category = nullptr;
+    QComboBox* m_fiscal = nullptr;
+    std::unique_ptr<Tfrm_cerca> m_ownSearch;
     QCheckBox* m_altPrint = nullptr;
     QHash<QString, QLabel*> m_lineFigures;
     QTableWidget* m_grid = nullptr;

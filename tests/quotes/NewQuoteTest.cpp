@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QImage>
+#include <QListView>
+#include <QTableWidget>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QApplication>
 #include <QTest>
 
 #include "quotes/Tfrm_nuovo_preventivo.h"
+#include "registry/Tfrm_cerca.h"
+#include "ui/PictureView.h"
 #include "tests/WindowFixture.h"
 
 using namespace zel;
@@ -239,6 +248,147 @@ TEST_F(NewQuoteTest, ExitAsksAndStaysOnNo) {
     Dialogs::instance().queueAnswer(DlgButton::Yes);
     click(u"btn_uscita"_s);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(NewQuoteTest, DoubleClicksOpenTheSearchOnTheirPageAndAPickedArticleFillsTheLine) {
+    chooseCustomer(u"C1"_s);
+    struct Case {
+        QString widget;
+        int page;
+    };
+    const Case cases[] = {{u"cmb_cod_cli"_s, 3}, {u"lbl_nome"_s, 3}, {u"edt_cod_cli"_s, 3},
+                          {u"cmb_articolo"_s, 0}, {u"memo_articolo"_s, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget.toStdString());
+        int page = -1;
+        window->runSearch = [&](Tfrm_cerca& d) { page = d.currentPage(); };
+        QWidget* target = window->findChild<QWidget*>(c.widget);
+        ASSERT_NE(target, nullptr);
+        if (auto* box = qobject_cast<QComboBox*>(target)) target = box->lineEdit();
+        QTest::mouseDClick(target, Qt::LeftButton);
+        EXPECT_EQ(page, c.page);
+    }
+    EXPECT_EQ(child<QLineEdit>(u"edt_nome"_s)->text(), u"Rossi Mario"_s) << "nothing chosen, nothing changed";
+    window->runSearch = [](Tfrm_cerca& d) {
+        QTimer::singleShot(0, &d, [&d] {
+            auto* e = d.findChild<QLineEdit*>(u"Edit_cod"_s);
+            e->clear();
+            QTest::keyClicks(e, u"A2"_s);
+            auto* list = d.findChild<QListView*>(u"memo_cod"_s);
+            ASSERT_GT(list->model()->rowCount(), 0);
+            const QModelIndex i = list->model()->index(0, 0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(i).center());
+            QTest::mouseClick(d.findChild<QPushButton*>(u"btn_conferma0"_s), Qt::LeftButton);
+        });
+        d.execModal();
+    };
+    QTest::mouseDClick(child<QComboBox>(u"cmb_articolo"_s)->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(child<QComboBox>(u"cmb_articolo"_s)->currentText(), u"A2"_s);
+    EXPECT_EQ(child<QLineEdit>(u"memo_articolo"_s)->text(), u"Pompa"_s);
+    EXPECT_EQ(child<QLineEdit>(u"edt_prezzo"_s)->text(), u"100,00"_s);
+    EXPECT_EQ(child<QComboBox>(u"cmb_iva"_s)->currentText(), u"10"_s);
+}
+
+TEST_F(NewQuoteTest, PicturesNotesAndTheAlternativeTextReachTheSavedLine) {
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const QString picture = base.file(u"vite.png"_s);
+    ASSERT_TRUE(img.save(picture));
+    Probe::exec(path(u"Archivio Magazzino"), u"UPDATE magazzino SET IMMAGINE1 = '%1' WHERE COD = 'A1'"_s.arg(picture));
+    Probe::exec(path(u"Archivio Magazzino"), u"UPDATE magazzino SET IMMAGINE1 = '%1' WHERE COD = 'A2'"_s
+                                                 .arg(base.file(u"manca.png"_s)));
+    Probe::exec(path(u"Archivio anagrafica"), u"UPDATE anagrafica SET FOTO1 = '%1' WHERE COD_CLI = 'C1'"_s.arg(picture));
+    chooseCustomer(u"C1"_s);
+    EXPECT_EQ(child<PictureView>(u"img_foto_cliente"_s)->file(), picture);
+    // A picture that cannot be read beeps and shows nothing.
+    QComboBox* a = child<QComboBox>(u"cmb_articolo"_s);
+    a->setCurrentIndex(a->findText(u"A2"_s));
+    Q_EMIT a->activated(a->currentIndex());
+    QTRY_COMPARE(Dialogs::instance().beeps(), 1);
+    EXPECT_FALSE(child<PictureView>(u"img_articolo"_s)->hasPicture());
+    a->setCurrentIndex(a->findText(u"A1"_s));
+    Q_EMIT a->activated(a->currentIndex());
+    EXPECT_EQ(child<QLineEdit>(u"edt_foto_allegata"_s)->text(), picture);
+    QTRY_VERIFY(child<PictureView>(u"img_articolo"_s)->hasPicture());
+    type(u"memo_note"_s, u"Zincata a caldo"_s);
+    child<QComboBox>(u"edt_testo_altern"_s)->setCurrentText(u"omaggio"_s);
+    child<QCheckBox>(u"chk_prz_testo"_s)->click();
+    EXPECT_EQ(child<QLineEdit>(u"edt_prezzo"_s)->text(), u"0"_s);
+    click(u"Btn_conferma"_s);
+    click(u"btn_avanti"_s);
+    click(u"btn_registra_preventivo"_s);
+    const auto rows = Probe::rows(path(u"Archivio preventivi Detail"),
+                                  u"SELECT NOTE, IMMAGINE, PREZZO, PREZZO_ALFA, STAMPA_ALFA FROM preventivi_dett "
+                                  "WHERE FATTURA = 1"_s);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0], (QVariantList{u"Zincata a caldo"_s, picture, 0.0, u"omaggio"_s, 1}));
+    click(u"btn_nuovo_preventivo"_s);
+    EXPECT_TRUE(child<PictureView>(u"img_foto_cliente"_s)->file().isEmpty());
+}
+
+TEST_F(NewQuoteTest, TheCategoryFilterNarrowsTheArticlesAndTheFiscalCategoryIsSaved) {
+    Probe::exec(data(u"cat_merc.db"_s), u"INSERT INTO cat_merc (ID, COD) VALUES (1, 'FERRAMENTA'), (2, 'IDRAULICA')"_s);
+    Probe::exec(data(u"cat_fisc.db"_s), u"INSERT INTO cat_fisc (ID, COD) VALUES (1, 'B2B')"_s);
+    Probe::exec(path(u"Archivio Magazzino"),
+                u"UPDATE magazzino SET CAT = CASE COD WHEN 'A2' THEN 'IDRAULICA' ELSE 'FERRAMENTA' END"_s);
+    settings->setValue(u"Preventivi", u"Visualizza categoria merceologica", true);
+    settings->setValue(u"Preventivi", u"Visualizza categoria fiscale", true);
+    window->prepare();
+    QComboBox* category = child<QComboBox>(u"cmb_categoria_prev"_s);
+    EXPECT_FALSE(category->isHidden());
+    ASSERT_EQ(category->count(), 3);
+    EXPECT_EQ(category->itemText(0), u"- Tutte le categorie -"_s);
+    auto articles = [&] {
+        QStringList out;
+        QComboBox* a = child<QComboBox>(u"cmb_articolo"_s);
+        for (int i = 0; i < a->count(); ++i) out << a->itemText(i);
+        return out;
+    };
+    for (const auto& [item, expected] : {std::pair{1, QStringList{u"A3"_s, u"A1"_s}},  // by description
+                                         std::pair{2, QStringList{u"A2"_s}},
+                                         std::pair{0, QStringList{u"A3"_s, u"A2"_s, u"A1"_s}}}) {
+        category->setCurrentIndex(item);
+        Q_EMIT category->activated(item);
+        EXPECT_EQ(articles(), expected) << item;
+    }
+    chooseCustomer(u"C1"_s);
+    addLine(u"A3"_s, u"1"_s, u""_s);
+    click(u"btn_avanti"_s);
+    QComboBox* fiscal = child<QComboBox>(u"edt_cat_fisc"_s);
+    ASSERT_EQ(fiscal->count(), 1);
+    EXPECT_EQ(fiscal->itemText(0).size(), 50);
+    fiscal->setCurrentIndex(0);
+    click(u"btn_registra_preventivo"_s);
+    EXPECT_EQ(Probe::rows(path(u"Archivio preventivi Master"), u"SELECT CAT_FISC FROM preventivi"_s)[0][0],
+              u"B2B"_s);
+}
+
+TEST_F(NewQuoteTest, AzzeraTuttoEmptiesTheLinesAndAnUnknownNameAtConfermaIsOffered) {
+    chooseCustomer(u"C1"_s);
+    addLine(u"A1"_s, u"1"_s, u""_s);
+    EXPECT_TRUE(child<QPushButton>(u"btn_avanti"_s)->isEnabled());
+    click(u"btn_azzera_campi"_s);
+    EXPECT_EQ(Probe::count(data(u"prev_tmp.db"_s)), 0);
+    EXPECT_EQ(child<QTableWidget>(u"grid_righe"_s)->rowCount(), 0);
+    EXPECT_FALSE(child<QPushButton>(u"btn_avanti"_s)->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>(u"edt_nome"_s)->text().isEmpty());
+    type(u"edt_nome"_s, u"Sconosciuto"_s);
+    Dialogs::instance().queueAnswer(DlgButton::No);
+    click(u"btn_conferma_cliente"_s);
+    ASSERT_EQ(Dialogs::instance().shown().size(), 1);
+    EXPECT_EQ(Dialogs::instance().shown().first().text, u"Non esiste il nome in anagrafica. Vuoi aggiungerlo?"_s);
+    EXPECT_FALSE(child<QWidget>(u"panel_dettagli"_s)->isHidden());
+}
+
+TEST_F(NewQuoteTest, PriceAndDescriptionTurnYellowWhileFocused) {
+    for (const QString& name : {u"edt_prezzo"_s, u"memo_articolo"_s}) {
+        QLineEdit* e = child<QLineEdit>(name);
+        QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
+        QApplication::sendEvent(e, &in);
+        EXPECT_TRUE(e->styleSheet().contains(u"yellow"_s)) << name.toStdString();
+        QApplication::sendEvent(e, &out);
+        EXPECT_TRUE(e->styleSheet().isEmpty()) << name.toStdString();
+    }
 }
 
 }  // namespace
