@@ -10,6 +10,7 @@
 #include "deadlines/Tfiltra_scad.h"
 #include "deadlines/Tfrm_scad.h"
 #include "deadlines/Tfrm_scadenza.h"
+#include "einvoice/EInvoiceExport.h"
 #include "invoices/Tfrm_fattnew.h"
 #include "invoices/Tfrm_fattura_libera.h"
 #include "invoices/Tfrm_fatturazione_differita.h"
@@ -32,7 +33,17 @@
 
 namespace zel {
 
+void installEInvoiceExport() {
+    Tscorre_fatt::setEInvoiceExporter([](AppContext& ctx, const EInvoiceRequest& r) {
+        einvoice::EInvoiceExport exporter(*ctx.store, *ctx.settings);
+        const einvoice::ExportOutcome out = r.invoice ? exporter.exportInvoice(r.archives, *r.invoice, r.folder)
+                                                      : exporter.exportRange(r.from, r.to, r.folder);
+        return EInvoiceResult{einvoice::EInvoiceExport::summaryText(out), out.complete()};
+    });
+}
+
 void registerWindowFactories(TMain& main) {
+    installEInvoiceExport();
     main.setSetupFactory([](AppContext& ctx, QWidget* parent) { return new Tfrm_setup(ctx, parent); });
 
     auto openCard = [&main](int page) {

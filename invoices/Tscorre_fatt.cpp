@@ -44,10 +44,18 @@ W* named(W* w, const char* name) {
     return w;
 }
 
+EInvoiceExporter& eInvoiceExporter() {
+    static EInvoiceExporter exporter;
+    return exporter;
+}
+
 }  // namespace
+
+void Tscorre_fatt::setEInvoiceExporter(EInvoiceExporter exporter) { eInvoiceExporter() = std::move(exporter); }
 
 Tscorre_fatt::Tscorre_fatt(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("Tscorre_fatt"));
+    runEInvoiceChoice = [](Tfrm_esporta_fpa& d) { return d.exec() == QDialog::Accepted; };
     showPreview = [this](const report::PageModel& m, int copies) {
         report::PreviewWindow::run(m, copies, this);
     };
@@ -170,6 +178,9 @@ void Tscorre_fatt::buildUi() {
     buttons->addWidget(btnDelete);
     buttons->addWidget(btn_nota_credito);
     buttons->addWidget(btn_trasforma_fattura);
+    btn_esporta_fpa = named(new QPushButton(QStringLiteral("Esporta fattura elettronica"), this), "btn_esporta_fpa");
+    buttons->addWidget(btn_esporta_fpa);
+    connect(btn_esporta_fpa, &QPushButton::clicked, this, &Tscorre_fatt::btn_esporta_fpaClick);
     buttons->addStretch();
     buttons->addWidget(btnClose);
     root->addLayout(buttons);
@@ -326,6 +337,8 @@ void Tscorre_fatt::showTotals() {
                             .arg(t.taxable.format(), t.vat.format(), t.total.format()));
     btn_trasforma_fattura->setEnabled(m_proforma);
     btn_nota_credito->setEnabled(!m_proforma);
+    // Proforma invoices never travel as e-invoices.
+    btn_esporta_fpa->setEnabled(!m_proforma && eInvoiceExporter() != nullptr);
 }
 
 void Tscorre_fatt::selectRow(int row) {
@@ -565,6 +578,31 @@ void Tscorre_fatt::btn_nota_creditoClick() {
     showYear(Clock::today().year());
     const int row = m_model->rowOf({out.number, source->key.customer});
     if (row >= 0) selectRow(row);
+}
+
+void Tscorre_fatt::btn_esporta_fpaClick() {
+    const EInvoiceExporter& exporter = eInvoiceExporter();
+    if (!exporter || m_proforma) return;
+    const std::optional<InvoiceKey> key = currentKey();
+    const int row = grid_fatture->currentIndex().row();
+    const QDate date = key ? m_model->entry(row).date : QDate();
+    const int year = shownYear() > 0 ? shownYear() : Clock::today().year();
+    Tfrm_esporta_fpa choice(key, date, m_filter.from.isValid() ? m_filter.from : QDate(year, 1, 1),
+                            m_filter.to.isValid() ? m_filter.to : QDate(year, 12, 31),
+                            m_ctx.settings->text(u"FatturaPA", u"Cartella"), this);
+    if (!runEInvoiceChoice(choice)) return;
+    EInvoiceResult result;
+    try {
+        result = exporter(m_ctx, choice.request(m_archives));
+    } catch (const StoreError& e) {
+        result = {QStringLiteral("Esportazione interrotta:\r\n") + e.message(), false};
+    }
+    const QString caption = QStringLiteral("Esporta fattura elettronica");
+    if (result.complete)
+        Dialogs::instance().info(caption, result.summary, this);
+    else
+        Dialogs::instance().warning(caption, result.summary, this);
+    reload(row);
 }
 
 }  // namespace zel

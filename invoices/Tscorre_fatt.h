@@ -8,6 +8,7 @@
 
 #include "invoices/InvoiceBrowser.h"
 #include "invoices/InvoicePrintOptions.h"
+#include "invoices/Tfrm_esporta_fpa.h"
 #include "report/PageModel.h"
 #include "ui/AppContext.h"
 
@@ -61,11 +62,16 @@ public:
     void btn_elimina_fatturaClick();
     void btn_trasforma_fatturaClick();
     void btn_nota_creditoClick();
+    void btn_esporta_fpaClick();
 
     // Seam: the preview of a print; by default the maximised preview.
     std::function<void(const report::PageModel&, int copies)> showPreview;
     // Seam: runs the credit note dialog; true when the user confirmed it.
     std::function<bool(CreditNoteDialog&)> runCreditNote;
+    // Seam: runs the choice of the e-invoices to export; true when confirmed.
+    std::function<bool(Tfrm_esporta_fpa&)> runEInvoiceChoice;
+    // The e-invoice export, installed by the program at start; without it the command is off.
+    static void setEInvoiceExporter(EInvoiceExporter exporter);
 
 private:
     void buildUi();
@@ -89,6 +95,7 @@ private:
     QComboBox* cmb_tipo_archivio = nullptr;
     QPushButton* btn_trasforma_fattura = nullptr;
     QPushButton* btn_nota_credito = nullptr;
+    QPushButton* btn_esporta_fpa = nullptr;
     QLineEdit* edt_filtro_cliente = nullptr;
     DateEdit* edt_filtro_dal = nullptr;
     DateEdit* edt_filtro_al = nullptr;
