@@ -25,6 +25,10 @@ QString str(const QVariantMap& m, QStringView column) { return rowValue(m, colum
 double num(const QVariantMap& m, QStringView column) { return rowValue(m, column).toDouble(); }
 Money money(const QVariantMap& m, QStringView column) { return Money::fromDouble(num(m, column)); }
 
+// A stored figure in 10^-8, as written: doubles hold 15 digits, so rounding the product
+// is exact for any quantity or price a document holds.
+qint64 units8(double v) { return std::llround(static_cast<long double>(v) * 1e8L); }
+
 QString dmy(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 // The last configured rate: expenses and processing are taxed there.
@@ -252,9 +256,8 @@ ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKe
         x.description = des;
         x.unit = str(l, u"UNITAMIS");
         x.hasQuantity = true;
-        const qint64 q = decimal::scaled(quant, kFigureDecimals);
-        const qint64 netUnits = decimal::scaled(net, kStoredPriceDecimals) *
-                                decimal::scale(kFigureDecimals - kStoredPriceDecimals);
+        const qint64 q = units8(quant);
+        const qint64 netUnits = units8(net);
         x.total = Money::lineAmount(quant, decimal::scaled(net, kStoredPriceDecimals), kStoredPriceDecimals);
         // A returned article: the quantity stays positive, the price carries the sign.
         const qint64 sign = q < 0 ? -1 : 1;
@@ -267,7 +270,7 @@ ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKe
             const long double expected = static_cast<long double>(gross) * quant *
                                          (1.0L - static_cast<long double>(discount) / 10000.0L) * 100.0L;
             if (std::fabs(expected - static_cast<long double>(x.total.cents())) < 0.5L) {
-                x.price = decimal::scaled(gross, kFigureDecimals) * sign;
+                x.price = units8(gross) * sign;
                 x.discountHundredths = discount;
             }
         }

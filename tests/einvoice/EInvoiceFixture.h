@@ -160,7 +160,7 @@ protected:
         SeedInvoice s;
         s.number = number;
         s.lines = {{QStringLiteral("Viti inox"), 3, 10.00, 0, 22},
-                   {QStringLiteral("Dadi"), 2, 5.50, 0, 10, QStringLiteral("A2")},
+                   {QStringLiteral("Dadi"), 500, 0.022, 0, 10, QStringLiteral("A2")},
                    {QStringLiteral("Libro tecnico"), 1, 8.00, 0, 4, QStringLiteral("A3")},
                    {QStringLiteral("Rondelle"), 4, 2.50, 10, 22, QStringLiteral("A4"), QStringLiteral("Conf.")}};
         return s;

@@ -67,6 +67,8 @@ TEST_F(EInvoiceExportTest, AnInvoiceAtThreeRatesWithDiscountAndExpensesSumsLikeI
     EXPECT_EQ(v.all(u"DettaglioLinee/AliquotaIVA"_s),
               (QStringList{u"22.00"_s, u"10.00"_s, u"4.00"_s, u"22.00"_s, u"22.00"_s, u"4.00"_s, u"10.00"_s,
                            u"22.00"_s}));
+    EXPECT_EQ(v.all(u"DettaglioLinee/Quantita"_s), (QStringList{u"3.00"_s, u"500.00"_s, u"1.00"_s, u"4.00"_s}));
+    EXPECT_EQ(v.all(u"DettaglioLinee/PrezzoUnitario"_s).value(1), u"0.022"_s);
     // The list price and its discount on the discounted line.
     EXPECT_EQ(v.all(u"DettaglioLinee/PrezzoUnitario"_s).value(3), u"2.50"_s);
     EXPECT_EQ(v.one(u"ScontoMaggiorazione/Percentuale"_s), u"10.00"_s);
@@ -111,6 +113,7 @@ TEST_F(EInvoiceExportTest, TheSummaryInvoiceFromTwoDdtGivesItsPrintedFiguresAndD
     EXPECT_EQ(v.all(u"DatiDDT/NumeroDDT"_s), (QStringList{u"7"_s, u"9"_s}));
     EXPECT_EQ(v.all(u"DatiDDT/DataDDT"_s), (QStringList{u"2026-03-05"_s, u"2026-03-12"_s}));
     EXPECT_EQ(v.all(u"DatiDDT/RiferimentoNumeroLinea"_s), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
+    EXPECT_EQ(v.all(u"DettaglioLinee/Quantita"_s), (QStringList{u"10.00"_s, u"4.00"_s, u"3.00"_s, u"2.50"_s}));
     EXPECT_EQ(v.all(u"DettaglioLinee/NumeroLinea"_s).size(), 6);  // 4 goods, expenses, exempt expenses
     EXPECT_EQ(v.all(u"DatiRiepilogo/AliquotaIVA"_s), (QStringList{u"22.00"_s, u"10.00"_s, u"4.00"_s, u"0.00"_s}));
     EXPECT_EQ(v.all(u"DatiRiepilogo/ImponibileImporto"_s),
