@@ -1,6 +1,9 @@
 #include "orders/Tfrm_scorre_ordini.h"
 
 #include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHash>
@@ -17,8 +20,10 @@
 #include "orders/Tqr_ord.h"
 #include "report/Engine.h"
 #include "report/PreviewWindow.h"
+#include "registry/Tfrm_cerca.h"
 #include "settings/Settings.h"
 #include "store/Store.h"
+#include "ui/DateEdit.h"
 #include "ui/Dialogs.h"
 #include "warehouse/StockOps.h"
 
@@ -103,6 +108,7 @@ private:
 Tfrm_scorre_ordini::Tfrm_scorre_ordini(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("Tfrm_scorre_ordini"));
     setWindowTitle(kTitle);
+    runSearch = [](Tfrm_cerca& dialog) { dialog.execModal(); };
     buildUi();
 }
 
@@ -133,6 +139,9 @@ void Tfrm_scorre_ordini::buildUi() {
     printList->setObjectName(QStringLiteral("btn_stampa_elenco"));
     nav->addWidget(printList);
     connect(printList, &QPushButton::clicked, this, &Tfrm_scorre_ordini::btn_stampa_elencoClick);
+    m_extraLogo = new QCheckBox(QStringLiteral("Stampa logo aggiuntivo"), this);
+    m_extraLogo->setObjectName(QStringLiteral("chk_extra_logo"));
+    nav->addWidget(m_extraLogo);
     showPreview = [this](report::PageModel m) { report::PreviewWindow::run(std::move(m), 1, this); };
     root->addLayout(nav);
 
@@ -156,9 +165,8 @@ void Tfrm_scorre_ordini::buildUi() {
     m_panelToggle = new QPushButton(QStringLiteral("Visualizza pannello di ricerca"), this);
     m_panelToggle->setObjectName(QStringLiteral("btn_pannello_ricerca"));
     root->addWidget(m_panelToggle);
-    m_panel = new QWidget(this);
+    m_panel = new QGroupBox(QStringLiteral("Ricerca e filtri"), this);
     m_panel->setObjectName(QStringLiteral("pnl_ricerca"));
-    m_panel->setWindowTitle(QStringLiteral("Ricerca e filtri"));
     m_panel->setVisible(false);
     connect(m_panelToggle, &QPushButton::clicked, this, [this] {
         m_panel->setVisible(!m_panel->isVisible());
@@ -177,6 +185,21 @@ void Tfrm_scorre_ordini::buildUi() {
     m_fCustomer = edit("edt_filtro_cliente", QStringLiteral("Cliente"));
     m_fSupplier = edit("edt_filtro_fornitore", QStringLiteral("Fornitore"));
     m_fDes = edit("edt_filtro_des", QStringLiteral("Descrizione"));
+    m_fAgent = edit("edt_filtro_agente", QStringLiteral("Agente"));
+    m_fNote = edit("edt_filtro_note", QStringLiteral("Note"));
+    m_fDates = new QCheckBox(QStringLiteral("Filtra per data"), this);
+    m_fDates->setObjectName(QStringLiteral("chk_filtro_data"));
+    f->addRow(m_fDates);
+    m_fFrom = new DateEdit(this);
+    m_fFrom->setObjectName(QStringLiteral("edt_filtro_dal"));
+    f->addRow(QStringLiteral("Dal"), m_fFrom);
+    m_fTo = new DateEdit(this);
+    m_fTo->setObjectName(QStringLiteral("edt_filtro_al"));
+    f->addRow(QStringLiteral("Al"), m_fTo);
+    for (QLineEdit* e : {m_fArticle, m_fCustomer, m_fSupplier}) {
+        e->installEventFilter(this);
+        e->setToolTip(QStringLiteral("Doppio clic per cercare"));
+    }
     m_fCustomers = new QRadioButton(QStringLiteral("Ordini da clienti"), this);
     m_fCustomers->setObjectName(QStringLiteral("radio_ordini_clienti"));
     m_fSuppliers = new QRadioButton(QStringLiteral("Ordini a fornitori"), this);
@@ -205,10 +228,22 @@ void Tfrm_scorre_ordini::buildUi() {
         {"edt_data_cons2", QStringLiteral("Consegna 2")}, {"edt_data_cons3", QStringLiteral("Consegna 3")},
         {"edt_agente", QStringLiteral("Agente")},       {"edt_rif", QStringLiteral("Riferimento")}};
     for (const auto& [name, label] : fields) {
-        auto* e = new QLineEdit(lineBox);
-        e->setObjectName(QString::fromLatin1(name));
+        const QString n = QString::fromLatin1(name);
+        QLineEdit* e = nullptr;
+        if (n.startsWith(QStringLiteral("edt_data"))) {
+            auto* d = new DateEdit(lineBox);
+            m_dates[n == QStringLiteral("edt_data") ? 0 : n.right(1).toInt()] = d;
+            e = d;
+        } else {
+            e = new QLineEdit(lineBox);
+        }
+        e->setObjectName(n);
         lf->addRow(label, e);
-        m_edit.insert(QString::fromLatin1(name), e);
+        m_edit.insert(n, e);
+    }
+    for (const char* name : {"edt_cod_cli", "edt_cod_forn", "edt_cod_art"}) {
+        m_edit[QString::fromLatin1(name)]->installEventFilter(this);
+        m_edit[QString::fromLatin1(name)]->setToolTip(QStringLiteral("Doppio clic per cercare"));
     }
     auto* lineButtons = new QHBoxLayout;
     const QList<std::tuple<const char*, QString, void (Tfrm_scorre_ordini::*)()>> lineCommands{
@@ -237,6 +272,14 @@ void Tfrm_scorre_ordini::buildUi() {
 }
 
 void Tfrm_scorre_ordini::FormShow() {
+    m_extraLogo->setChecked(m_ctx.settings->flag(u"Ordine", u"Stampa extra logo"));
+    try {
+        // Older order archives have no note column: its filter would only fail.
+        m_fNote->setEnabled(m_ctx.store->hasColumn(m_ctx.settings->text(u"Path", u"Archivio Ordini"),
+                                                   QStringLiteral("note")));
+    } catch (const StoreError&) {
+        m_fNote->setEnabled(false);
+    }
     m_filtered = false;
     m_filter->setText(QStringLiteral("Filtra"));
     reload();
@@ -256,6 +299,18 @@ void Tfrm_scorre_ordini::reload() {
         like(m_fCustomer, "cod_cli");
         like(m_fSupplier, "cod_forn");
         like(m_fDes, "des");
+        like(m_fAgent, "agente");
+        if (m_fNote->isEnabled()) like(m_fNote, "note");
+        if (m_fDates->isChecked()) {
+            if (m_fFrom->date().isValid()) {
+                where += QStringLiteral(" AND data >= ?");
+                params.append(m_fFrom->date());
+            }
+            if (m_fTo->date().isValid()) {
+                where += QStringLiteral(" AND data <= ?");
+                params.append(m_fTo->date());
+            }
+        }
         if (const QString n = m_fOrder->text().trimmed(); !n.isEmpty()) {
             where += QStringLiteral(" AND ordine = ?");
             params.append(n.toLongLong());
@@ -293,7 +348,6 @@ qint64 Tfrm_scorre_ordini::currentRowid() const {
 }
 
 namespace {
-QString dateText(const QDate& d) { return d.isValid() ? d.toString(u"dd/MM/yyyy") : QString(); }
 QString numberText(double v) { return QString::number(v, 'f', 3).remove(QRegularExpression(QStringLiteral("\\.?0+$"))).replace(u'.', u','); }
 // A typed "." or "," is the decimal comma; an empty field is 0.
 std::optional<double> parseNumber(const QString& text) {
@@ -303,11 +357,6 @@ std::optional<double> parseNumber(const QString& text) {
     bool ok = false;
     const double v = t.toDouble(&ok);
     return ok ? std::optional<double>(v) : std::nullopt;
-}
-std::optional<QDate> parseDate(const QString& text) {
-    if (text.trimmed().isEmpty()) return QDate();
-    const QDate d = QDate::fromString(text.trimmed(), u"dd/MM/yyyy");
-    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 }  // namespace
 
@@ -323,7 +372,7 @@ void Tfrm_scorre_ordini::showCurrentLine() {
     const OrderLineRecord r = l.value_or(OrderLineRecord{});
     const bool any = l.has_value();
     m_edit[QStringLiteral("edt_ordine")]->setText(any ? QString::number(r.ordine) : QString());
-    m_edit[QStringLiteral("edt_data")]->setText(dateText(r.data));
+    m_dates[0]->setDate(r.data);
     m_edit[QStringLiteral("edt_cod_cli")]->setText(r.codCli);
     m_edit[QStringLiteral("edt_cod_forn")]->setText(r.codForn);
     m_edit[QStringLiteral("edt_cod_art")]->setText(r.codArt);
@@ -333,8 +382,7 @@ void Tfrm_scorre_ordini::showCurrentLine() {
     m_edit[QStringLiteral("edt_colli")]->setText(any ? QString::number(r.colli) : QString());
     m_edit[QStringLiteral("edt_prezzo")]->setText(any ? numberText(r.prezzo) : QString());
     m_edit[QStringLiteral("edt_iva")]->setText(any ? numberText(r.iva) : QString());
-    for (int k = 0; k < 3; ++k)
-        m_edit[QStringLiteral("edt_data_cons%1").arg(k + 1)]->setText(dateText(r.deliveryDates[k]));
+    for (int k = 0; k < 3; ++k) m_dates[k + 1]->setDate(r.deliveryDates[k]);
     m_edit[QStringLiteral("edt_agente")]->setText(r.agente);
     m_edit[QStringLiteral("edt_rif")]->setText(r.rif);
 }
@@ -347,10 +395,10 @@ void Tfrm_scorre_ordini::btn_aggiungiClick() {
         this);
     // The new line starts from the current one's order and party; the article fields are blank.
     for (const char* name : {"edt_cod_art", "edt_des", "edt_quant", "edt_peso", "edt_colli", "edt_prezzo", "edt_iva",
-                             "edt_data_cons1", "edt_data_cons2", "edt_data_cons3", "edt_rif"})
+                             "edt_rif"})
         m_edit[QString::fromLatin1(name)]->clear();
-    if (m_edit[QStringLiteral("edt_data")]->text().isEmpty())
-        m_edit[QStringLiteral("edt_data")]->setText(dateText(Clock::today()));
+    for (int k = 1; k < 4; ++k) m_dates[k]->setDate({});
+    if (!m_dates[0]->date().isValid()) m_dates[0]->setDate(Clock::today());
     m_appending = true;
     m_edit[QStringLiteral("edt_cod_art")]->setFocus();
 }
@@ -368,26 +416,23 @@ void Tfrm_scorre_ordini::btn_confermaClick() {
     OrderLineRecord l;
     bool okOrder = false;
     l.ordine = text("edt_ordine").toLongLong(&okOrder);
-    const auto date = parseDate(text("edt_data"));
     const auto quant = parseNumber(text("edt_quant"));
     const auto peso = parseNumber(text("edt_peso"));
     const auto prezzo = parseNumber(text("edt_prezzo"));
     const auto iva = parseNumber(text("edt_iva"));
     bool okColli = true;
     l.colli = text("edt_colli").isEmpty() ? 0 : text("edt_colli").toLongLong(&okColli);
-    std::array<std::optional<QDate>, 3> cons{parseDate(text("edt_data_cons1")), parseDate(text("edt_data_cons2")),
-                                             parseDate(text("edt_data_cons3"))};
-    if (!okOrder || l.ordine <= 0 || !date || !date->isValid() || !quant || !peso || !prezzo || !iva || !okColli ||
-        !cons[0] || !cons[1] || !cons[2]) {
-        dlg.error(kTitle, QStringLiteral("Controllare numero d'ordine, date (gg/mm/aaaa) e valori numerici."), this);
+    if (!okOrder || l.ordine <= 0 || !m_dates[0]->date().isValid() || !quant || !peso || !prezzo || !iva ||
+        !okColli) {
+        dlg.error(kTitle, QStringLiteral("Controllare numero d'ordine, data e valori numerici."), this);
         return;
     }
-    l.data = *date;
+    l.data = m_dates[0]->date();
     l.quant = *quant;
     l.peso = *peso;
     l.prezzo = *prezzo;
     l.iva = *iva;
-    for (int k = 0; k < 3; ++k) l.deliveryDates[k] = *cons[k];
+    for (int k = 0; k < 3; ++k) l.deliveryDates[k] = m_dates[k + 1]->date();
     l.codArt = text("edt_cod_art");
     l.des = text("edt_des");
     l.codCli = text("edt_cod_cli");
@@ -457,8 +502,7 @@ void Tfrm_scorre_ordini::btn_stampa_ordineClick() {
     }
     if (!data) return;
     const Tqr_ord print(*m_ctx.settings);
-    showPreview(report::render(print.layout(*data, m_ctx.settings->flag(u"Ordine", u"Stampa extra logo")),
-                               data->lines));
+    showPreview(report::render(print.layout(*data, m_extraLogo->isChecked()), data->lines));
 }
 
 void Tfrm_scorre_ordini::btn_stampa_elencoClick() {
@@ -489,6 +533,40 @@ void Tfrm_scorre_ordini::btn_elimina_ordineClick() {
         return;
     }
     reload();
+}
+
+}  // namespace zel
+
+namespace zel {
+
+Tfrm_cerca& Tfrm_scorre_ordini::searchDialog() {
+    if (m_ctx.windows) return m_ctx.windows->window<Tfrm_cerca>();
+    if (!m_ownSearch) m_ownSearch = std::make_unique<Tfrm_cerca>(m_ctx, this);
+    return *m_ownSearch;
+}
+
+void Tfrm_scorre_ordini::openSearch(QLineEdit* target) {
+    Tfrm_cerca& d = searchDialog();
+    const QString name = target->objectName();
+    d.setMode(QString());
+    if (name.endsWith(u"art") || name.endsWith(u"articolo")) {
+        d.choosePage(Tfrm_cerca::Page::ArticleByCode);
+        d.prefill(target->text().trimmed());
+    } else {
+        const bool supplier = name.endsWith(u"forn") || name.endsWith(u"fornitore");
+        d.choosePage(supplier ? Tfrm_cerca::Page::SupplierByName : Tfrm_cerca::Page::CustomerByName);
+    }
+    runSearch(d);
+    if (d.outcome() == 1 && !d.foundCode().isEmpty()) target->setText(d.foundCode());
+}
+
+bool Tfrm_scorre_ordini::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick)
+        if (auto* e = qobject_cast<QLineEdit*>(watched)) {
+            openSearch(e);
+            return true;
+        }
+    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace zel

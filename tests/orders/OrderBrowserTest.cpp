@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QListView>
 #include <QTest>
+#include <QTimer>
 
 #include "orders/OrderArchive.h"
 #include "orders/Tfrm_scorre_ordini.h"
+#include "registry/Tfrm_cerca.h"
 #include "settings/Settings.h"
 #include "store/Store.h"
 #include "tests/WindowFixture.h"
 #include "tests/store/SqliteProbe.h"
+#include "ui/DateEdit.h"
 #include "ui/Dialogs.h"
 #include "warehouse/StockOps.h"
 
@@ -137,6 +143,78 @@ TEST_F(OrderBrowserTest, SearchPanelTogglesAndDoubleClickFiltersTheOrder) {
     EXPECT_EQ(w->findChild<QPushButton*>(u"btn_filtra"_s)->text(), u"Cancella\r\nfiltro"_s);
 }
 
+TEST_F(OrderBrowserTest, FiltersByAgentDescriptionAndTickedDates) {
+    Probe::exec(a.orders, u"UPDATE ordini SET agente = 'Bianchi', des = 'Vite lunga' WHERE ordine = 2"_s);
+    click("btn_pannello_ricerca");
+    EXPECT_EQ(w->findChild<QGroupBox*>(u"pnl_ricerca"_s)->title(), u"Ricerca e filtri"_s);
+    auto* ticked = w->findChild<QCheckBox*>(u"chk_filtro_data"_s);
+    auto* from = w->findChild<DateEdit*>(u"edt_filtro_dal"_s);
+    auto* to = w->findChild<DateEdit*>(u"edt_filtro_al"_s);
+    struct Case {
+        const char* field;
+        QString text;
+        bool dates;
+        QDate from, to;
+        int rows;
+    };
+    for (const Case& c : {Case{"edt_filtro_agente", u"bian"_s, false, {}, {}, 2},
+                          Case{"edt_filtro_des", u"LUNGA"_s, false, {}, {}, 2},
+                          Case{"edt_filtro_des", u"vite"_s, true, QDate(2026, 12, 1), QDate(2026, 12, 1), 0},
+                          Case{nullptr, {}, true, QDate(2026, 12, 1), QDate(2026, 12, 1), 2},
+                          Case{nullptr, {}, true, QDate(2026, 12, 1), {}, 4},
+                          Case{nullptr, {}, false, QDate(2026, 12, 3), {}, 4}}) {
+        SCOPED_TRACE(testing::Message() << (c.field ? c.field : "date") << " " << c.rows);
+        for (const char* name : {"edt_filtro_agente", "edt_filtro_des"})
+            w->findChild<QLineEdit*>(QString::fromLatin1(name))->clear();
+        if (c.field) QTest::keyClicks(w->findChild<QLineEdit*>(QString::fromLatin1(c.field)), c.text);
+        ticked->setChecked(c.dates);
+        from->setDate(c.from);
+        to->setDate(c.to);
+        click("btn_filtra");
+        EXPECT_EQ(rows(), c.rows);
+        click("btn_filtra");
+        EXPECT_EQ(rows(), 4);
+    }
+}
+
+TEST_F(OrderBrowserTest, DoubleClicksOnCodesOpenTheSearchAndFillThePick) {
+    struct Case {
+        const char* field;
+        int page;
+    };
+    for (const Case& c : {Case{"edt_filtro_cliente", int(Tfrm_cerca::Page::CustomerByName)},
+                          Case{"edt_filtro_fornitore", int(Tfrm_cerca::Page::SupplierByName)},
+                          Case{"edt_filtro_articolo", int(Tfrm_cerca::Page::ArticleByCode)},
+                          Case{"edt_cod_cli", int(Tfrm_cerca::Page::CustomerByName)},
+                          Case{"edt_cod_forn", int(Tfrm_cerca::Page::SupplierByName)},
+                          Case{"edt_cod_art", int(Tfrm_cerca::Page::ArticleByCode)}}) {
+        SCOPED_TRACE(c.field);
+        int page = -1;
+        w->runSearch = [&](Tfrm_cerca& d) { page = d.currentPage(); };
+        auto* field = w->findChild<QLineEdit*>(QString::fromLatin1(c.field));
+        const QString before = field->text();
+        QTest::mouseDClick(field, Qt::LeftButton);
+        EXPECT_EQ(page, c.page);
+        EXPECT_EQ(field->text(), before);  // nothing chosen
+    }
+    // A pick by code lands in the field.
+    w->runSearch = [](Tfrm_cerca& d) {
+        QTimer::singleShot(0, &d, [&d] {
+            auto* e = d.findChild<QLineEdit*>(u"Edit_cod"_s);
+            e->clear();
+            QTest::keyClicks(e, u"A1"_s);
+            auto* list = d.findChild<QListView*>(u"memo_cod"_s);
+            ASSERT_GT(list->model()->rowCount(), 0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(0, 0)).center());
+            QTest::mouseClick(d.findChild<QPushButton*>(u"btn_conferma0"_s), Qt::LeftButton);
+        });
+        d.execModal();
+    };
+    QTest::mouseDClick(w->findChild<QLineEdit*>(u"edt_filtro_articolo"_s), Qt::LeftButton);
+    EXPECT_EQ(w->findChild<QLineEdit*>(u"edt_filtro_articolo"_s)->text(), u"A1"_s);
+}
+
 }  // namespace
 
 namespace {
@@ -193,6 +271,24 @@ TEST_F(OrderLineEditTest, AddingALineWarnsAndRaisesQordForASupplier) {
                                               "ORDER BY rowid DESC LIMIT 1"_s).first();
     EXPECT_EQ(added, (QVariantList{1, u"F001"_s, 2.5, u"2026-12-20"_s, 0}));
     EXPECT_EQ(w->currentOrder(), 1);
+}
+
+TEST_F(OrderLineEditTest, DeliveryDatesAreDateFieldsAndANonDateKeepsTheLastGoodOne) {
+    for (const char* name : {"edt_data", "edt_data_cons1", "edt_data_cons2", "edt_data_cons3"})
+        EXPECT_NE(qobject_cast<DateEdit*>(edit(name)), nullptr) << name;
+    Probe::exec(a.orders, u"UPDATE ordini SET data_cons1 = '2026-12-20', data_cons3 = '2027-01-10'"_s);
+    w->FormShow();
+    EXPECT_EQ(edit("edt_data_cons1")->text(), u"20/12/2026"_s);
+    type("edt_data_cons2", u"05/01/2027"_s);
+    type("edt_data_cons3", u"31/02/2027"_s);
+    edit("edt_data_cons3")->clearFocus();
+    QTest::keyClick(edit("edt_data_cons3"), Qt::Key_Return);
+    type("edt_data_cons1", QString());
+    QTest::keyClick(edit("edt_data_cons1"), Qt::Key_Return);
+    click("btn_conferma");
+    EXPECT_EQ(Probe::rows(a.orders, u"SELECT data_cons1, data_cons2, data_cons3 FROM ordini ORDER BY rowid LIMIT 1"_s)
+                  .first(),
+              (QVariantList{QVariant(), u"2027-01-05"_s, u"2027-01-10"_s}));
 }
 
 TEST_F(OrderLineEditTest, CancellingAnInsertionWritesNothing) {
