@@ -106,7 +106,7 @@ void NatureIvaPage::showSelected() {
 }
 
 bool NatureIvaPage::typedRow(qint64 rowid, QVariantList* values, QString* error) {
-    const QString title = m_title->text().trimmed();
+    const QString title = m_title->text().simplified();
     const QString natura = m_natura->currentData().toString();
     const QString reference = m_reference->text().trimmed();
     if (title.isEmpty()) {
@@ -121,12 +121,13 @@ bool NatureIvaPage::typedRow(qint64 rowid, QVariantList* values, QString* error)
         *error = QStringLiteral("Indicare il riferimento normativo.");
         return false;
     }
-    // One title, one Natura: the invoice finds its Natura by the title.
-    const QVariant other = m_store.scalar(
-        QStringLiteral("SELECT rowid FROM %1 WHERE trim(titolo) = ? COLLATE NOCASE AND rowid <> ? LIMIT 1")
-            .arg(m_store.table(m_path)),
-        {title, rowid});
-    if (other.isValid() && !other.isNull()) {
+    // One title, one Natura: the invoice finds its Natura by the title, spaces and case aside.
+    bool taken = false;
+    for (const QVariantList& r :
+         m_store.rows(QStringLiteral("SELECT rowid, titolo FROM %1").arg(m_store.table(m_path))))
+        taken = taken || (r[0].toLongLong() != rowid &&
+                          r[1].toString().simplified().toUpper() == title.toUpper());
+    if (taken) {
         *error = QStringLiteral("Il titolo \"%1\" ha già una natura.").arg(title);
         return false;
     }

@@ -324,7 +324,7 @@ TEST_F(SetupDialog, NaturePageAddsChangesAndDeletesOneTitleAtATime) {
     fill(u"Fuori campo art. 15"_s, u"N1"_s, u"Art. 15 DPR 633/72"_s);
     click(u"btn_natura_aggiungi"_s);
     Dialogs::instance().reset();
-    fill(u"  esente ART. 10 "_s, u"N2.2"_s, u"Altro"_s);
+    fill(u"  esente  ART. 10 "_s, u"N2.2"_s, u"Altro"_s);
     click(u"btn_natura_aggiungi"_s);
     EXPECT_EQ(Dialogs::instance().shownTexts(), QStringList{u"Il titolo \"esente ART. 10\" ha già una natura."_s});
     EXPECT_EQ(rows(), (QList<QVariantList>{{1, u"Esente art. 10"_s, u"N4"_s, u"Art. 10 DPR 633/72"_s},
