@@ -68,7 +68,16 @@ Tfrm_fattura_libera::Tfrm_fattura_libera(AppContext& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_totals(VatRates(*ctx.settings)) {
     setObjectName(QStringLiteral("Tfrm_fattura_libera"));
     setWindowTitle(QStringLiteral("Fattura libera"));
+    runSearch = [](Tfrm_cerca& dialog) { dialog.execModal(); };
     buildUi();
+}
+
+Tfrm_fattura_libera::~Tfrm_fattura_libera() = default;
+
+Tfrm_cerca& Tfrm_fattura_libera::searchDialog() {
+    if (m_ctx.windows) return m_ctx.windows->window<Tfrm_cerca>();
+    if (!m_ownSearch) m_ownSearch = std::make_unique<Tfrm_cerca>(m_ctx, this);
+    return *m_ownSearch;
 }
 
 FreeInvoice Tfrm_fattura_libera::rule() const { return FreeInvoice(*m_ctx.store, *m_ctx.settings); }
@@ -411,10 +420,12 @@ void Tfrm_fattura_libera::edt_cod_cliExit() {
 }
 
 void Tfrm_fattura_libera::btn_cerca_cliClick() {
-    if (!m_ctx.windows) return;
-    Tfrm_cerca& d = m_ctx.windows->window<Tfrm_cerca>();
+    Tfrm_cerca& d = searchDialog();
+    d.setMode(QString());
     d.choosePage(Tfrm_cerca::Page::CustomerByName);
-    if (d.execModal() != 1) return;
+    d.prefill(edt_nome->text().trimmed());
+    runSearch(d);
+    if (d.outcome() != 1 || d.foundCode().isEmpty()) return;
     edt_cod_cli->setText(d.foundCode());
     edt_cod_cliExit();
 }
@@ -464,22 +475,24 @@ void Tfrm_fattura_libera::edt_cod_artExit() {
 }
 
 void Tfrm_fattura_libera::btn_cerca_codClick() {
-    if (!m_ctx.windows) return;
-    Tfrm_cerca& d = m_ctx.windows->window<Tfrm_cerca>();
+    Tfrm_cerca& d = searchDialog();
+    d.setMode(QString());
     d.choosePage(Tfrm_cerca::Page::ArticleByCode);
     d.prefill(edt_cod_art->text().trimmed());
-    if (d.execModal() != 1) return;
+    runSearch(d);
+    if (d.outcome() != 1 || d.foundCode().isEmpty()) return;
     edt_cod_art->setText(d.foundCode());
     m_articleTaken.clear();
     edt_cod_artExit();
 }
 
 void Tfrm_fattura_libera::btn_cerca_desClick() {
-    if (!m_ctx.windows) return;
-    Tfrm_cerca& d = m_ctx.windows->window<Tfrm_cerca>();
+    Tfrm_cerca& d = searchDialog();
+    d.setMode(QString());
     d.choosePage(Tfrm_cerca::Page::ArticleByDescription);
     d.prefill(memo_articolo->text().trimmed());
-    if (d.execModal() != 1) return;
+    runSearch(d);
+    if (d.outcome() != 1 || d.foundCode().isEmpty()) return;
     edt_cod_art->setText(d.foundCode());
     m_articleTaken.clear();
     edt_cod_artExit();

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "invoices/FreeInvoice.h"
@@ -20,6 +21,7 @@ class QTableWidget;
 namespace zel {
 
 class DateEdit;
+class Tfrm_cerca;
 
 // "Fattura libera": an invoice typed line by line, without DDT. The header as the summary
 // invoice has it, lines of the warehouse or of free text, running totals and due dates;
@@ -28,6 +30,7 @@ class Tfrm_fattura_libera : public QDialog {
     Q_OBJECT
 public:
     explicit Tfrm_fattura_libera(AppContext& ctx, QWidget* parent = nullptr);
+    ~Tfrm_fattura_libera() override;
 
     static QString title() { return QStringLiteral("Zelvarin: Fattura libera"); }
 
@@ -41,6 +44,8 @@ public:
 
     // The customer card, to type a new customer; set by the program.
     std::function<void()> runCustomerCard;
+    // Shows the search dialog modally; tests replace it to pick in it.
+    std::function<void(Tfrm_cerca&)> runSearch;
     // Shows the print of the registered invoice; tests replace it.
     std::function<void(const InvoicePrintData&, const InvoicePrintOptions&)> showPrint;
 
@@ -75,8 +80,10 @@ private:
     // (read as empty).
     FreeInvoiceDraft draft(QString* error = nullptr) const;
     FreeInvoice rule() const;
+    Tfrm_cerca& searchDialog();
 
     AppContext& m_ctx;
+    std::unique_ptr<Tfrm_cerca> m_ownSearch;  // without the program's single instance
     QList<FreeInvoiceLine> m_lines;
     int m_editing = -1;  // the line being changed, -1 for a new one
     int m_priceList = 0;

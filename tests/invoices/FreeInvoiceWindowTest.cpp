@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
+#include <QTimer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include "invoices/InvoiceBrowser.h"
 #include "invoices/TQRfatt.h"
 #include "invoices/Tfrm_fattura_libera.h"
+#include "registry/Tfrm_cerca.h"
 #include "store/Store.h"
 #include "tests/invoices/FreeInvoiceFixture.h"
 
@@ -265,6 +268,57 @@ TEST_F(FreeInvoiceWindowTest, ATakenNumberIsRefusedAndDeadlinesCanFollowRegistra
     w->btn_scadenzarioClick();
     EXPECT_EQ(lastShown(), InvoiceRegistration::deadlinesThereMessage(2));
     EXPECT_EQ(Probe::count(path(u"Archivio scadenze")), 2);
+}
+
+// Picks the first item the search lists for the text typed on the page shown.
+void pickInSearch(Tfrm_cerca& d, const QString& field, const QString& text, const QString& list,
+                  const QString& confirm) {
+    QTimer::singleShot(0, &d, [&d, field, text, list, confirm] {
+        auto* e = d.findChild<QLineEdit*>(field);
+        ASSERT_NE(e, nullptr);
+        e->clear();
+        QTest::keyClicks(e, text);
+        auto* view = d.findChild<QListView*>(list);
+        ASSERT_NE(view, nullptr);
+        ASSERT_GT(view->model()->rowCount(), 0);
+        const QModelIndex i = view->model()->index(0, 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+        QTest::mouseClick(d.findChild<QPushButton*>(confirm), Qt::LeftButton);
+    });
+    d.execModal();
+}
+
+TEST_F(FreeInvoiceWindowTest, CustomerAndArticleAreFoundWithTheSearchDialog) {
+    w->runSearch = [](Tfrm_cerca& d) {
+        EXPECT_EQ(d.currentPage(), static_cast<int>(Tfrm_cerca::Page::CustomerByName));
+        pickInSearch(d, u"edt_cerca_cod_cli"_s, u"Bianchi"_s, u"memo_nomi_cli"_s,
+                     u"btn_conferma3"_s);
+    };
+    click("btn_cerca_cli");
+    EXPECT_EQ(edit("edt_cod_cli")->text(), u"C2"_s);
+    EXPECT_EQ(edit("edt_nome")->text(), u"Bianchi Srl"_s);
+
+    w->runSearch = [](Tfrm_cerca& d) {
+        EXPECT_EQ(d.currentPage(), static_cast<int>(Tfrm_cerca::Page::ArticleByDescription));
+        pickInSearch(d, u"Edit_cod2"_s, u"Vite"_s, u"memo_des"_s, u"btn_conferma1"_s);
+    };
+    type(edit("memo_articolo"), u"Vite"_s);
+    click("btn_cerca_des");
+    EXPECT_EQ(edit("edt_cod_art")->text(), u"A1"_s);
+    EXPECT_EQ(edit("memo_articolo")->text(), u"Vite inox"_s);
+    EXPECT_EQ(edit("edt_prezzo")->text(), u"11,00"_s) << "C2's price list";
+    EXPECT_EQ(find<QComboBox>("cmb_iva")->currentText(), u"22"_s);
+
+    w->runSearch = [](Tfrm_cerca& d) {
+        EXPECT_EQ(d.currentPage(), static_cast<int>(Tfrm_cerca::Page::ArticleByCode));
+        pickInSearch(d, u"Edit_cod"_s, u"B2"_s, u"memo_cod"_s, u"btn_conferma0"_s);
+    };
+    click("btn_cerca_cod");
+    EXPECT_EQ(edit("edt_cod_art")->text(), u"B2"_s);
+    EXPECT_EQ(edit("memo_articolo")->text(), u"Bullone zincato"_s);
+    // B2 has no rate of its own: the default rate is offered.
+    EXPECT_EQ(find<QComboBox>("cmb_iva")->currentText(),
+              VatRates(*settings).defaultRate()->text());
 }
 
 }  // namespace
