@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -70,6 +71,9 @@ void Tfrm_carico_da_ordine::buildUi() {
     m_article = new QLabel(this);
     m_article->setObjectName(QStringLiteral("lbl_articolo"));
     f->addRow(m_article);
+    m_purchasePrice = new QLabel(this);
+    m_purchasePrice->setObjectName(QStringLiteral("lbl_prezzo_acq"));
+    f->addRow(m_purchasePrice);
     m_lastPrice = new QLabel(this);
     m_lastPrice->setObjectName(QStringLiteral("lbl_prezzo_ivato"));
     f->addRow(m_lastPrice);
@@ -94,6 +98,13 @@ void Tfrm_carico_da_ordine::buildUi() {
     m_note = new QPlainTextEdit(this);
     m_note->setObjectName(QStringLiteral("memo_note"));
     f->addRow(QStringLiteral("Note"), m_note);
+    // One step each: movement, warehouse, order line. They are written as one, so the
+    // bar is full only when all three are.
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setRange(0, 3);
+    m_progress->setValue(0);
+    f->addRow(m_progress);
     auto* confirm = new QPushButton(QStringLiteral("Conferma"), this);
     confirm->setObjectName(QStringLiteral("btn_conferma"));
     f->addRow(confirm);
@@ -196,19 +207,25 @@ void Tfrm_carico_da_ordine::lst_righeClick() {
         m_article->setText(m_code + QStringLiteral("  ") + m_des);
         const auto a = m_ctx.store->rows(
             QStringLiteral("SELECT COALESCE(prezzo_acq, 0), COALESCE(costo_med, 0), COALESCE(iva, 0), "
-                           "COALESCE(qca, 0) - COALESCE(qsc, 0) FROM %1 WHERE upper(cod) = upper(?) LIMIT 1")
+                           "COALESCE(qca, 0) - COALESCE(qsc, 0), COALESCE(cca, 0) - COALESCE(csc, 0), "
+                           "COALESCE(pca, 0) - COALESCE(psc, 0) FROM %1 WHERE upper(cod) = upper(?) LIMIT 1")
                 .arg(m_ctx.store->table(path(u"Archivio Magazzino"))),
             {m_code});
+        m_progress->setValue(0);
         if (a.isEmpty()) {
+            m_purchasePrice->clear();
             m_lastPrice->clear();
             m_averageCost->clear();
             m_stock->clear();
             return;
         }
         const double last = a[0][0].toDouble();
+        m_purchasePrice->setText(QStringLiteral("Ultimo prezzo d'acquisto: ") + threeDecimals(last));
         m_lastPrice->setText(QStringLiteral("Prezzo ivato: ") + threeDecimals(last + last / 100.0 * a[0][2].toDouble()));
         m_averageCost->setText(QStringLiteral("Costo medio: ") + threeDecimals(a[0][1].toDouble()));
-        m_stock->setText(QStringLiteral("Giacenza: %1").arg(a[0][3].toDouble()));
+        const auto number = [](const QVariant& v) { return QString::number(v.toDouble()).replace(u'.', u','); };
+        m_stock->setText(QStringLiteral("Giacenza: %1  Colli: %2  Peso: %3")
+                             .arg(number(a[0][3]), number(a[0][4]), number(a[0][5])));
     } catch (const StoreError& e) {
         Dialogs::instance().error(kTitle, e.message(), this);
     }
@@ -261,8 +278,10 @@ void Tfrm_carico_da_ordine::btn_confermaClick() {
     r.note = m_note->toPlainText();
     r.today = Clock::today();
     const StockArchives a = StockArchives::fromSettings(*m_ctx.settings);
+    m_progress->setValue(0);
     try {
         OrderArchive(*m_ctx.store, a.orders, a.warehouse, a.movements).load(r);
+        m_progress->setValue(m_progress->maximum());
     } catch (const StoreError& e) {
         dlg.error(kTitle, OrderArchive::saveFailedMessage(e.message()), this);
         return;

@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 
 namespace zel {
@@ -36,6 +37,7 @@ private:
     QListWidget* m_orders = nullptr;
     QListWidget* m_lines = nullptr;
     QLabel* m_article = nullptr;
+    QLabel* m_purchasePrice = nullptr;
     QLabel* m_lastPrice = nullptr;
     QLabel* m_averageCost = nullptr;
     QLabel* m_stock = nullptr;
@@ -46,6 +48,7 @@ private:
     QLineEdit* m_ddt = nullptr;
     QLineEdit* m_supplier = nullptr;
     QPlainTextEdit* m_note = nullptr;
+    QProgressBar* m_progress = nullptr;
     qint64 m_lineRowid = 0;
     QString m_code;
     QString m_des;

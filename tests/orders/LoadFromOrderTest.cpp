@@ -4,10 +4,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
 #include "core/Clock.h"
+#include "core/Paths.h"
 #include "orders/OrderArchive.h"
 #include "orders/Tfrm_carico_da_ordine.h"
 #include "settings/Settings.h"
@@ -149,6 +152,74 @@ TEST_F(LoadFromOrderTest, FailingLineUpdateLeavesEveryArchiveAndSaysSo) {
     Probe::exec(a.orders, u"DROP TRIGGER boom"_s);
     EXPECT_EQ(Probe::dump(a.orders) + Probe::dump(a.warehouse) + Probe::dump(a.movements), before);
     EXPECT_TRUE(Dialogs::instance().shownTexts().last().startsWith(u"Registrazione non riuscita"_s));
+}
+
+TEST_F(LoadFromOrderTest, ShowsTheArticleAndWritesTheMovementOfTheDay) {
+    Probe::exec(a.warehouse, u"UPDATE magazzino SET COSTO_MED = 3.9876, QCA = 7.5, QSC = 2, CCA = 4, CSC = 1, "
+                             "PCA = 12.5, PSC = 0 WHERE COD = 'A1'"_s);
+    clickItem("lst_ordini", 0);
+    clickItem("lst_righe", 0);
+    const std::pair<const char*, QString> shown[] = {
+        {"lbl_prezzo_acq", u"Ultimo prezzo d'acquisto: 4,000"_s},
+        {"lbl_costo_medio", u"Costo medio: 3,988"_s},
+        {"lbl_giacenza", u"Giacenza: 5,5  Colli: 3  Peso: 12,5"_s}};
+    for (const auto& [name, text] : shown) EXPECT_EQ(w->findChild<QLabel*>(QString::fromLatin1(name))->text(), text);
+    EXPECT_EQ(w->findChild<QLineEdit*>(u"edt_quant"_s)->text(), u"10,000"_s);
+    auto* progress = w->findChild<QProgressBar*>(u"ProgressBar1"_s);
+    EXPECT_EQ(progress->value(), 0);
+    w->findChild<QPlainTextEdit*>(u"memo_note"_s)->setPlainText(u"Consegna parziale"_s);
+    type("edt_peso", u"1,5"_s);
+    type("edt_colli", u"2"_s);
+    loadTyped(u"4"_s);
+    EXPECT_EQ(Dialogs::instance().shownTexts(),
+              (QStringList{u"Confermi il carico del materiale per l'articolo\n\rA1  Articolo A1"_s,
+                           u"Carico merce effettuato!"_s}));
+    EXPECT_EQ(progress->value(), progress->maximum());
+    EXPECT_EQ(Probe::rows(a.movements, u"SELECT BOLLA, COD, DES, DATA, DATAORD, COD_FORN, PREZZO, PESO, QUANT, "
+                                       "COLLI, CAUSALE, FATTURA, FLAG, NOTE FROM %1"_s
+                                           .arg(zel::fileStem(a.movements))),
+              (QList<QVariantList>{{55, u"A1"_s, u"Articolo A1"_s, Clock::today().toString(Qt::ISODate),
+                                    u"2026-12-01"_s, u"F001"_s, 4.5, 1.5, 4.0, 2, u"Carico merce"_s, u"X"_s,
+                                    u"X"_s, u"Consegna parziale"_s}}));
+    EXPECT_EQ(Probe::rows(a.warehouse, u"SELECT QCA, PCA, CCA, QORD, COSTO_MED, COD_FORN FROM magazzino "
+                                       "WHERE COD = 'A1'"_s)
+                  .first(),
+              (QVariantList{11.5, 14.0, 6, 6.0, 4.25, u"F001"_s}));
+    for (const char* name : {"edt_quant", "edt_peso", "edt_colli", "edt_prezzo", "edt_ddt", "edt_fornitore"})
+        EXPECT_TRUE(w->findChild<QLineEdit*>(QString::fromLatin1(name))->text().isEmpty()) << name;
+    EXPECT_TRUE(w->findChild<QPlainTextEdit*>(u"memo_note"_s)->toPlainText().isEmpty());
+}
+
+TEST_F(LoadFromOrderTest, SupplierChoiceListsItsOpenSupplierOrdersOnly) {
+    OrderArchive orders(*store, a.orders, a.warehouse, a.movements);
+    for (const auto& [n, kind, party] : {std::tuple{2, OrderKind::Supplier, u"F002"_s},
+                                         std::tuple{3, OrderKind::Customer, u"C001"_s},
+                                         std::tuple{4, OrderKind::Supplier, u"F002"_s}}) {
+        OrderDraft d;
+        d.number = n;
+        d.date = QDate(2026, 12, n);
+        d.kind = kind;
+        d.party = party;
+        OrderLine l;
+        l.codArt = u"A1"_s;
+        l.quant = 1;
+        d.lines = {l};
+        orders.save(d);
+    }
+    Probe::exec(a.orders, u"UPDATE ordini SET CHIUSO = 1 WHERE ordine = 4"_s);
+    w->FormShow();
+    auto* suppliers = w->findChild<QComboBox*>(u"cmb_fornitore"_s);
+    auto* list = w->findChild<QListWidget*>(u"lst_ordini"_s);
+    const auto items = [list] {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+        return out;
+    };
+    EXPECT_EQ(items(), (QStringList{u"1 del 01/12/2026"_s, u"2 del 02/12/2026"_s}));  // "Tutti"
+    const int f002 = suppliers->findText(u"F002"_s);
+    ASSERT_GT(f002, 0);
+    while (suppliers->currentIndex() < f002) QTest::keyClick(suppliers, Qt::Key_Down);
+    EXPECT_EQ(items(), (QStringList{u"2 del 02/12/2026"_s}));
 }
 
 }  // namespace
