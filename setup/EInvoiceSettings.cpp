@@ -118,7 +118,7 @@ QStringList checkCompanyData(const Settings& settings) {
         out << QStringLiteral("Il codice fiscale \"%1\" non è valido.").arg(cf);
     bool regime = false;
     for (const Code& c : kRegimes) regime = regime || c.code == text(u"Regime fiscale");
-    if (!regime) out << QStringLiteral("Il regime fiscale \"%1\" non è nell'elenco.").arg(text(u"Regime fiscale"));
+    if (!regime) out << QStringLiteral("Scegliere il regime fiscale dall'elenco.");
     const QString cap = text(u"CAP");
     if (!cap.isEmpty() && !isValidCap(cap))
         out << QStringLiteral("Il CAP deve avere 5 cifre: \"%1\" non è valido.").arg(cap);

@@ -247,6 +247,27 @@ TEST_F(SetupDialog, EInvoicePageShowsTheDefaultsAndRefusesEachWrongValueWritingN
     }
 }
 
+TEST_F(SetupDialog, ARegimeOutsideTheListMustBeChosenAgain) {
+    IniFile ini(base.file(u"zelvarin.ini"_s));
+    ASSERT_TRUE(ini.load());
+    ini.setValue(u"FatturaPA"_s, u"Regime fiscale"_s, u"RF99"_s);
+    ASSERT_TRUE(ini.save());
+    open();
+    QComboBox* regime = control<QComboBox>(u"cmb_fpa_regime"_s);
+    EXPECT_EQ(regime->currentIndex(), -1);
+    const QByteArray before = base.read(u"zelvarin.ini"_s);
+    click(u"btn_conferma_setup"_s);
+    EXPECT_EQ(Dialogs::instance().shownTexts(),
+              QStringList{u"Dati della fattura elettronica non validi, la configurazione non è stata salvata:\r\n"
+                          u"Scegliere il regime fiscale dall'elenco."_s});
+    EXPECT_EQ(base.read(u"zelvarin.ini"_s), before);
+    regime->setCurrentIndex(regime->findData(u"RF02"_s));
+    Dialogs::instance().reset();
+    click(u"btn_conferma_setup"_s);
+    EXPECT_TRUE(Dialogs::instance().shownTexts().isEmpty());
+    EXPECT_EQ(file(u"zelvarin.ini"_s).value(u"FatturaPA"_s, u"Regime fiscale"_s), u"RF02"_s);
+}
+
 TEST_F(SetupDialog, EInvoicePageWritesTheCompanyDataTidiedUp) {
     const QList<std::pair<QString, QString>> typed = {
         {u"edt_fpa_denominazione"_s, u"Rossi & Figli S.n.c."_s}, {u"edt_fpa_piva"_s, u"12345678903"_s},
