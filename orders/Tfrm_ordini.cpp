@@ -25,6 +25,7 @@
 #include "store/Store.h"
 #include "ui/DateEdit.h"
 #include "ui/Dialogs.h"
+#include "ui/PictureView.h"
 #include "ui/TrayNotice.h"
 #include "warehouse/Tfrm_articoli.h"
 
@@ -176,6 +177,10 @@ void Tfrm_ordini::buildUi() {
     m_des->setObjectName(QStringLiteral("edt_des"));
     m_des->setMaxLength(70);
     f2->addRow(QStringLiteral("Descrizione"), m_des);
+    m_picture = new PictureView(p2);
+    m_picture->setObjectName(QStringLiteral("img_articolo"));
+    m_picture->setFixedSize(120, 90);
+    f2->addRow(QString(), m_picture);
     m_priceLabel = new QLabel(QStringLiteral("Prezzo vend."), p2);
     m_priceLabel->setObjectName(QStringLiteral("lbl_prezzo"));
     m_price = numberEdit(QStringLiteral("edt_prezzo"), p2);
@@ -497,11 +502,13 @@ void Tfrm_ordini::cmb_articoloSelect() {
             QStringLiteral("SELECT COALESCE(des, ''), COALESCE(prezzo_ven, 0), COALESCE(prezzo_acq, 0), "
                            "COALESCE(sconto, 0), COALESCE(iva, 0), COALESCE(qca, 0) - COALESCE(qsc, 0), "
                            "COALESCE(scortamin, 0), COALESCE(cca, 0) - COALESCE(csc, 0), "
-                           "COALESCE(pca, 0) - COALESCE(psc, 0), cod FROM %1 WHERE upper(cod) = upper(?) LIMIT 1")
+                           "COALESCE(pca, 0) - COALESCE(psc, 0), cod, COALESCE(immagine1, '') FROM %1 "
+                           "WHERE upper(cod) = upper(?) LIMIT 1")
                 .arg(wh),
             {code});
         if (r.isEmpty()) return;
         m_des->setText(r[0][0].toString());
+        m_picture->setFile(r[0][10].toString().trimmed());
         const double price = (m_supplier->isChecked() ? r[0][2] : r[0][1]).toDouble();
         m_price->setText(decimal::format(decimal::scaled(price, kPriceDecimals), kPriceDecimals, false));
         m_discount->setText(decimal::format(decimal::scaled(r[0][3].toDouble(), 2), 2, false));
@@ -669,6 +676,7 @@ void Tfrm_ordini::Btn_confermaClick() {
     for (QLineEdit* e : {m_price, m_discount, m_vat, m_quant, m_weight, m_parcels}) e->setText(QStringLiteral("0"));
     for (QLineEdit* e : m_processing) e->setText(QStringLiteral("0"));
     m_des->clear();
+    m_picture->setFile(QString());
     m_article->setEditText(QString());
     m_article->setFocus();
 }

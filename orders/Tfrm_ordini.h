@@ -20,6 +20,7 @@ class QTableWidget;
 namespace zel {
 
 class DateEdit;
+class PictureView;
 class Tfrm_cerca;
 
 // A new customer or supplier order: counterpart, lines, delivery dates and save.
@@ -79,6 +80,7 @@ private:
     QComboBox* m_article = nullptr;
     QCheckBox* m_underStock = nullptr;
     QLineEdit* m_des = nullptr;
+    PictureView* m_picture = nullptr;
     QLabel* m_priceLabel = nullptr;
     QLineEdit* m_price = nullptr;
     QLineEdit* m_discount = nullptr;

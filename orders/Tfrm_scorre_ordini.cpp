@@ -1,7 +1,10 @@
 #include "orders/Tfrm_scorre_ordini.h"
 
+#include <algorithm>
+
 #include <QAbstractTableModel>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QFormLayout>
@@ -67,6 +70,10 @@ public:
     qint64 orderAt(int row) const { return row >= 0 && row < m_orders.size() ? m_orders[row] : 0; }
     qint64 idAt(int row) const { return row >= 0 && row < m_ids.size() ? m_ids[row] : 0; }
     int rowOf(qint64 id) const { return static_cast<int>(m_ids.indexOf(id)); }
+    // The first row of the order, or of the next one; the rows come sorted by order.
+    int firstRowOf(qint64 order) const {
+        return static_cast<int>(std::lower_bound(m_orders.cbegin(), m_orders.cend(), order) - m_orders.cbegin());
+    }
 
 private:
     QList<QStringList> readBlock(int block) const {
@@ -139,6 +146,17 @@ void Tfrm_scorre_ordini::buildUi() {
     printList->setObjectName(QStringLiteral("btn_stampa_elenco"));
     nav->addWidget(printList);
     connect(printList, &QPushButton::clicked, this, &Tfrm_scorre_ordini::btn_stampa_elencoClick);
+    m_orderList = new QComboBox(this);
+    m_orderList->setObjectName(QStringLiteral("cmb_ordine"));
+    m_orderList->setToolTip(QStringLiteral("Vai all'ordine"));
+    m_orderList->setMinimumContentsLength(8);
+    nav->addWidget(m_orderList);
+    connect(m_orderList, &QComboBox::activated, this, [this](int i) {
+        const int r = m_model->firstRowOf(m_orderList->itemText(i).toLongLong());
+        if (r >= m_model->rowCount()) return;
+        m_view->selectRow(r);
+        m_view->scrollTo(m_model->index(r, 0), QAbstractItemView::PositionAtTop);
+    });
     m_extraLogo = new QCheckBox(QStringLiteral("Stampa logo aggiuntivo"), this);
     m_extraLogo->setObjectName(QStringLiteral("chk_extra_logo"));
     nav->addWidget(m_extraLogo);
@@ -333,9 +351,23 @@ void Tfrm_scorre_ordini::reload() {
         Dialogs::instance().error(kTitle, e.message(), this);
     }
     m_model->setLines(table, std::move(ids), std::move(orders));
+    loadOrderNumbers();
     if (m_model->rowCount() > 0) m_view->selectRow(0);
     m_appending = false;
     showCurrentLine();
+}
+
+void Tfrm_scorre_ordini::loadOrderNumbers() {
+    // The numbers of the lines listed, which come sorted by order.
+    QStringList numbers;
+    qint64 last = 0;
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (const qint64 n = m_model->orderAt(r); n != last || r == 0) {
+            numbers.append(QString::number(n));
+            last = n;
+        }
+    m_orderList->clear();
+    m_orderList->addItems(numbers);
 }
 
 void Tfrm_scorre_ordini::reloadAt(qint64 rowid) {

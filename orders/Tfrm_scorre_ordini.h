@@ -10,6 +10,7 @@
 #include "ui/AppContext.h"
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -58,6 +59,7 @@ private:
     void showCurrentLine();
     qint64 currentRowid() const;
     void reloadAt(qint64 rowid);
+    void loadOrderNumbers();
 
     AppContext& m_ctx;
     OrderLinesModel* m_model = nullptr;
@@ -73,6 +75,7 @@ private:
     DateEdit* m_fFrom = nullptr;
     DateEdit* m_fTo = nullptr;
     QCheckBox* m_extraLogo = nullptr;
+    QComboBox* m_orderList = nullptr;  // every order number, to jump to its first line
     QRadioButton* m_fCustomers = nullptr;
     QRadioButton* m_fSuppliers = nullptr;
     QPushButton* m_filter = nullptr;

@@ -19,6 +19,7 @@
 #include "tests/WindowFixture.h"
 #include "tests/store/SqliteProbe.h"
 #include "ui/Dialogs.h"
+#include "ui/PictureView.h"
 
 using namespace zel;
 using namespace zel::test;
@@ -291,7 +292,7 @@ TEST_F(NewOrderTest, PanelsFollowTheirSettings) {
 TEST_F(NewOrderTest, StockPanelAndProcessingCostsReachTheLinesAndTotals) {
     settings->setValue(u"Magazzino", u"Lavorazione 1", u"Verniciatura"_s);
     Probe::exec(warehouse, u"UPDATE magazzino SET QCA = 12, QSC = 4.5, CCA = 5, CSC = 2, PCA = 30, PSC = 10, "
-                           "SCORTAMIN = 6 WHERE COD = 'A1'"_s);
+                           "SCORTAMIN = 6, IMMAGINE1 = 'foto/a1.jpg' WHERE COD = 'A1'"_s);
     Probe::exec(ordersPath, u"INSERT INTO ordini (ordine, COD_ART, QUANT, COLLI, PESO) VALUES (7, 'A1', 4, 1, 2.5), "
                             "(8, 'A1', 1.5, 2, 0), (9, 'B2', 50, 50, 50)"_s);
     w->prepare();
@@ -302,12 +303,14 @@ TEST_F(NewOrderTest, StockPanelAndProcessingCostsReachTheLinesAndTotals) {
     chooseArticle(u"A1"_s);
     EXPECT_EQ(get<QLabel>("lbl_giacenza")->text(), u"Quantità: 7,5  Colli: 3  Peso: 20  Scorta minima: 6"_s);
     EXPECT_EQ(get<QLabel>("lbl_in_ordine")->text(), u"Quantità: 5,5  Colli: 3  Peso: 2,5"_s);
+    EXPECT_EQ(get<PictureView>("img_articolo")->file(), u"foto/a1.jpg"_s);
     type("edt_quant", u"2"_s);
     type("edt_ptropic", u"3.5"_s);
     type("edt_ctropic", u"1,2"_s);
     type("edt_cdorat", u"0,75"_s);
     click("Btn_conferma");
     EXPECT_EQ(get<QLineEdit>("edt_ptropic")->text(), u"0"_s);
+    EXPECT_EQ(get<PictureView>("img_articolo")->file(), QString());
     chooseArticle(u"B2"_s);
     type("edt_quant", u"1"_s);
     type("edt_ptropic", u"1"_s);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,6 +88,20 @@ TEST_F(OrderBrowserTest, NavigationAndFiltersWithTheirCaption) {
     click("btn_filtra");
     EXPECT_EQ(rows(), 2);
     EXPECT_EQ(w->currentOrder(), 1);
+}
+
+TEST_F(OrderBrowserTest, OrderListJumpsToTheOrderAndFollowsTheFilter) {
+    auto* list = w->findChild<QComboBox*>(u"cmb_ordine"_s);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->itemText(1), u"2"_s);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(w->currentOrder(), 2);
+    EXPECT_EQ(w->findChild<QTableView*>(u"DBGrid1"_s)->currentIndex().row(), 2);
+    click("btn_pannello_ricerca");
+    QTest::keyClicks(w->findChild<QLineEdit*>(u"edt_filtro_ordine"_s), u"1"_s);
+    click("btn_filtra");
+    EXPECT_EQ(list->count(), 1);
 }
 
 TEST_F(OrderBrowserTest, DeletingOpenSupplierOrderGivesItsQuantityBack) {
