@@ -53,6 +53,8 @@ InvoiceArchives invoiceArchivesOfYear(const Settings& s, int year, bool proforma
     if (proforma) {
         a.header = s.text(u"Path", u"Archivio fatture proforma Master");
         a.lines = s.text(u"Path", u"Archivio fatture proforma Detail");
+        // A proforma has no deadlines: those of a same-numbered invoice are not its own.
+        a.deadlines.clear();
     }
     if (invoiceYearOf(a) == year) return a;
     a.header = yearFile(s.baseFolder(),

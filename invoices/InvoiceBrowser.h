@@ -18,7 +18,8 @@ class Store;
 
 // The archives of an invoice year: the configured ones when they are that year's, else
 // Dati/fatture<YY>.db and Dati/dett_fatture<YY>.db (Dati/fatt_proforma<YY>.db and
-// Dati/fatt_proforma_dett<YY>.db for the proforma); registry and deadlines as configured.
+// Dati/fatt_proforma_dett<YY>.db for the proforma, which has no deadlines); registry and
+// deadlines as configured.
 InvoiceArchives invoiceArchivesOfYear(const Settings& settings, int year, bool proforma = false);
 // 2000 + the two digits ending the header file's name; 0 when there are none.
 int invoiceYearOf(const InvoiceArchives& archives);

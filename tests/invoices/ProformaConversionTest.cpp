@@ -10,7 +10,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Proforma 1 of C1 of 01/12/2026: an article 3 × 12,40 at 22 %, a free text line
+// Proforma 1 of C1 of 05/12/2026, the day of invoice 1 of C1: an article 3 × 12,40 at 22 %, a free text line
 // 1 × 50,00 at 10 % and a service 1 × 100,00 at 4 %; expenses 10,00 taxable, 2,00 exempt.
 class ProformaWindow : public CreditNoteFixture {
 protected:
@@ -19,7 +19,7 @@ protected:
         Probe::exec(proformaHeader(),
                     u"INSERT INTO fatt_proforma26 (id, fattura, cod_cli, data, tipodoc, pagam, scadpag, banca, "
                     u"spese, speseesiva, sconto_perc, note, imp_tot, iva_tot, tot_fatt) VALUES (1, 1, 'C1', "
-                    u"'2026-12-01', 'Fattura proforma', 'Bonifico 30 GG F.M.', '30 GG F.M.', 'Banca Uno', "
+                    u"'2026-12-05', 'Fattura proforma', 'Bonifico 30 GG F.M.', '30 GG F.M.', 'Banca Uno', "
                     u"10, 2, 0, 'Consegna entro Natale', 197.2, 19.38, 218.58)"_s);
         Probe::exec(proformaLines(),
                     u"INSERT INTO fatt_proforma_dett26 (id, fattura, cod_cli, data, cod, des, unitamis, quant, "
@@ -96,6 +96,19 @@ TEST_F(ProformaWindow, TrasformaInFatturaMakesTheNextInvoiceOfTodayWithTheSameLi
     EXPECT_TRUE(shown(u"La fattura proforma n. 1 è già stata trasformata nella fattura n. 3 del 11/12/2026."_s))
         << allShown().toStdString();
     EXPECT_EQ(everything(), before);
+}
+
+TEST_F(ProformaWindow, DeletingAProformaLeavesTheDeadlinesOfTheSameNumberedInvoice) {
+    open();
+    chooseProforma();
+    selectNumber(1);
+    const QString deadlines = Probe::dump(seed->deadlines());
+    Dialogs::instance().queueAnswer(DlgButton::Yes);
+    click(u"btn_elimina_fattura"_s);
+    EXPECT_TRUE(shown(u"La fattura n. 1 è stata eliminata con 3 righe e 0 scadenze."_s)) << allShown().toStdString();
+    EXPECT_EQ(Probe::count(proformaHeader()), 0);
+    EXPECT_EQ(Probe::dump(seed->deadlines()), deadlines);
+    EXPECT_EQ(Probe::rows(seed->deadlines(), u"SELECT COUNT(*) FROM scad WHERE fattura = 1"_s)[0][0].toInt(), 4);
 }
 
 TEST_F(ProformaWindow, ANoOrAFailedLastWriteChangesNothing) {
