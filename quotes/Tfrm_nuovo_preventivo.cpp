@@ -17,6 +17,7 @@
 
 #include "core/Clock.h"
 #include "core/Paths.h"
+#include "documents/DueDates.h"
 #include "registry/Tfrm_cerca.h"
 #include "ui/PictureView.h"
 #include "ui/TrayNotice.h"
@@ -265,6 +266,34 @@ QWidget* Tfrm_nuovo_preventivo::buildSecondPage() {
     m_payment->setObjectName(QStringLiteral("cmb_mod_pagam"));
     m_payment->setEditable(true);
     form->addRow(QStringLiteral("Pagamento"), m_payment);
+    m_term = new QComboBox;
+    m_term->setObjectName(QStringLiteral("cmb_scadenza"));
+    m_term->setEditable(true);
+    m_term->addItems(DueDates::terms());
+    m_term->setCurrentIndex(-1);
+    connect(m_term, &QComboBox::activated, this, [this] { cmb_scadenzaSelect(); });
+    form->addRow(QStringLiteral("Scadenza"), m_term);
+    for (int i = 0; i < 3; ++i) {
+        auto* row = new QHBoxLayout;
+        m_dueOn[i] = new QCheckBox(QStringLiteral("%1ª data di pagamento").arg(i + 1));
+        m_dueOn[i]->setObjectName(QStringLiteral("chk_scad%1").arg(i));
+        m_due[i] = new DateEdit;
+        m_due[i]->setObjectName(QStringLiteral("dt_scad%1").arg(i));
+        row->addWidget(m_dueOn[i]);
+        row->addWidget(m_due[i]);
+        form->addRow(row);
+    }
+    m_validity = new DateEdit;
+    m_validity->setObjectName(QStringLiteral("dt_validita"));
+    form->addRow(QStringLiteral("Scadenza o validità preventivo"), m_validity);
+    for (const auto& [name, label] :
+         {std::pair{u"edt_tipo_ordine", u"Tipo di ordine"}, std::pair{u"edt_consegna", u"Consegna / trasporto"},
+          std::pair{u"edt_firma", u"Firma"}, std::pair{u"edt_note1", u"Note"}, std::pair{u"edt_note2", u"Note 2"}}) {
+        auto* e = new QLineEdit;
+        e->setObjectName(QString::fromUtf16(name));
+        m_headerTexts.insert(e->objectName(), e);
+        form->addRow(QString::fromUtf16(label), e);
+    }
     m_fiscal = new QComboBox;
     m_fiscal->setObjectName(QStringLiteral("edt_cat_fisc"));
     m_fiscal->setEditable(true);
@@ -299,6 +328,13 @@ QWidget* Tfrm_nuovo_preventivo::buildSecondPage() {
           std::tuple{u"chk_testo_alternativo", u"Stampa il testo in alternativa al prezzo quando esiste", true},
           std::tuple{u"chk_no_importi", u"Non stampare la riga degli importi", false},
           std::tuple{u"chk_no_riga_colorata", u"Non stampare la riga colorata dettagli", false},
+          std::tuple{u"chk_iva1", u"Stampa \"prima aliquota IVA\"", true},
+          std::tuple{u"chk_iva2", u"Stampa \"seconda aliquota IVA\"", true},
+          std::tuple{u"chk_iva3", u"Stampa \"terza aliquota IVA\"", true},
+          std::tuple{u"chk_stampa_validita", u"Scadenza o validità preventivo", false},
+          std::tuple{u"chk_stampa_tipo_ordine", u"Tipo di ordine", false},
+          std::tuple{u"chk_stampa_consegna", u"Consegna / trasporto", false},
+          std::tuple{u"chk_stampa_oggetto", u"Oggetto (vedi prima pagina)", false},
           std::tuple{u"chk_note", u"Stampa campo note (note 1 + note2)", false}}) {
         auto* c = new QCheckBox(QString::fromUtf16(text));
         c->setObjectName(QString::fromUtf16(name));
@@ -383,7 +419,8 @@ void Tfrm_nuovo_preventivo::cmb_cod_cliSelect() {
     const QString registry = m_ctx.settings->text(u"Path", u"Archivio anagrafica");
     const auto rows = m_ctx.store->rows(
         QStringLiteral("SELECT tel, cell, nome, via, citta, prov1, cap, email, piva, cf, cod_cli, pagam, "
-                       "COALESCE(art_esiva, ''), COALESCE(foto1, '') FROM %1 WHERE cod_cli = ? LIMIT 1")
+                       "COALESCE(art_esiva, ''), COALESCE(foto1, ''), COALESCE(scadpag, '') FROM %1 WHERE "
+                       "cod_cli = ? LIMIT 1")
             .arg(m_ctx.store->table(registry)),
         {customerCode()});
     if (rows.isEmpty()) {
@@ -397,6 +434,7 @@ void Tfrm_nuovo_preventivo::cmb_cod_cliSelect() {
     m_payment->setCurrentText(rows[0][kCustomerColumnCount].toString());
     m_exemption = rows[0][kCustomerColumnCount + 1].toString().trimmed();
     const QString photo = rows[0][kCustomerColumnCount + 2].toString().trimmed();
+    m_term->setCurrentText(rows[0][kCustomerColumnCount + 3].toString().trimmed());
     m_photo->setFile(!photo.isEmpty() && QFile::exists(photo) ? photo : QString());
     m_buttons[QStringLiteral("btn_conferma_cliente")]->setFocus();
 }
@@ -684,7 +722,29 @@ void Tfrm_nuovo_preventivo::showSummary() {
     m_summary[QStringLiteral("lbl_totale")]->setText(f.total.format());
 }
 
+void Tfrm_nuovo_preventivo::cmb_scadenzaSelect() {
+    const QDate from = m_date->date().isValid() ? m_date->date() : Clock::today();
+    const auto dates = DueDates::dates(m_term->currentText(), from);
+    if (!dates) return;
+    // The dates of the term, as the invoice forms give them; the fourth has no place here.
+    for (int i = 0; i < 3; ++i) {
+        const bool on = i < dates->size();
+        m_dueOn[i]->setChecked(on || i == 0);
+        m_due[i]->setDate(on ? dates->at(i) : (i == 0 ? from : QDate()));
+    }
+}
+
 void Tfrm_nuovo_preventivo::btn_avantiClick() {
+    // Unfilled dates come from the customer's term, or start at today without one.
+    if (!m_due[0]->date().isValid()) {
+        if (DueDates::dates(m_term->currentText(), Clock::today())) {
+            cmb_scadenzaSelect();
+        } else {
+            for (DateEdit* d : m_due) d->setDate(Clock::today());
+            m_dueOn[0]->setChecked(true);
+        }
+    }
+    if (!m_validity->date().isValid()) m_validity->setDate(Clock::today());
     showSummary();
     m_pages->setCurrentIndex(1);
 }
@@ -708,8 +768,17 @@ void Tfrm_nuovo_preventivo::btn_registra_preventivoClick() {
     h.pagam = m_payment->currentText();
     h.titoloesen = m_exemption;
     h.catFisc = m_fiscal->currentText().trimmed();
-    for (QDate& d : h.dates) d = Clock::today();
-    h.validita = Clock::today();
+    for (int i = 0; i < 3; ++i) {
+        h.dates[i] = m_due[i]->date();
+        h.flags[i] = m_dueOn[i]->isChecked();
+    }
+    h.validita = m_validity->date();
+    auto text = [this](const char16_t* name) { return m_headerTexts[QString::fromUtf16(name)]->text(); };
+    h.ordine = text(u"edt_tipo_ordine");
+    h.consegna = text(u"edt_consegna");
+    h.firma = text(u"edt_firma");
+    h.note = text(u"edt_note1");
+    h.note2 = text(u"edt_note2");
     try {
         archive().save(h);
     } catch (const StoreError& e) {
@@ -745,6 +814,13 @@ void Tfrm_nuovo_preventivo::btn_azzera_campiClick() {
     clearCustomerFields();
     clearLineFields();
     m_subject->clear();
+    for (QLineEdit* e : std::as_const(m_headerTexts)) e->clear();
+    for (int i = 0; i < 3; ++i) {
+        m_due[i]->setDate({});
+        m_dueOn[i]->setChecked(i == 0);
+    }
+    m_validity->setDate({});
+    m_term->setCurrentIndex(-1);
     m_date->setDate(Clock::today());
     for (QLabel* l : std::as_const(m_summary))
         if (!l->objectName().endsWith(QStringLiteral("_caption"))) l->clear();
@@ -781,6 +857,13 @@ void Tfrm_nuovo_preventivo::btn_stampa_prevClick() {
     o.altText = on(u"chk_testo_alternativo");
     o.amountsRow = !on(u"chk_no_importi");
     o.detailColour = !on(u"chk_no_riga_colorata");
+    o.vat[0] = on(u"chk_iva1");
+    o.vat[1] = on(u"chk_iva2");
+    o.vat[2] = on(u"chk_iva3");
+    o.validity = on(u"chk_stampa_validita");
+    o.orderType = on(u"chk_stampa_tipo_ordine");
+    o.delivery = on(u"chk_stampa_consegna");
+    o.subject = on(u"chk_stampa_oggetto");
     o.theme = QuotePrintOptions::themeOf(m_ctx.settings->integer(u"Preventivi", u"Colore sfondo totale"));
     o.notes = on(u"chk_note");
     o.copies = m_copies->value();

@@ -57,6 +57,7 @@ public:
     std::function<void(Tfrm_cerca&)> runSearch;
     void btn_cerca_nomeClick();
     void cmb_categoria_prevSelect();
+    void cmb_scadenzaSelect();
 
     // Shows the print of the saved quote (the preview); tests replace it.
     std::function<void(const QuotePrintData&, const QuotePrintOptions&, Trpt_preventivo::Model)>
@@ -116,6 +117,11 @@ private:
     QHash<QString, QLabel*> m_summary;
     QLineEdit* m_subject = nullptr;
     QComboBox* m_payment = nullptr;
+    QComboBox* m_term = nullptr;
+    QCheckBox* m_dueOn[3] = {};
+    DateEdit* m_due[3] = {};
+    DateEdit* m_validity = nullptr;
+    QHash<QString, QLineEdit*> m_headerTexts;  // delivery, signature, order type, notes
     QHash<QString, QPushButton*> m_buttons;
     QList<qint64> m_rowids;
     QString m_exemption;

@@ -16,6 +16,7 @@
 
 #include "quotes/Tfrm_nuovo_preventivo.h"
 #include "registry/Tfrm_cerca.h"
+#include "ui/DateEdit.h"
 #include "ui/PictureView.h"
 #include "tests/WindowFixture.h"
 
@@ -389,6 +390,47 @@ TEST_F(NewQuoteTest, PriceAndDescriptionTurnYellowWhileFocused) {
         QApplication::sendEvent(e, &out);
         EXPECT_TRUE(e->styleSheet().isEmpty()) << name.toStdString();
     }
+}
+
+TEST_F(NewQuoteTest, TheCustomerTermGivesThePaymentDatesAndTheClosingFieldsAreSavedAndPrinted) {
+    Probe::exec(path(u"Archivio anagrafica"), u"UPDATE anagrafica SET SCADPAG = '30-60 GG F.M.' WHERE COD_CLI = 'C1'"_s);
+    chooseCustomer(u"C1"_s);
+    EXPECT_EQ(child<QComboBox>(u"cmb_scadenza"_s)->currentText(), u"30-60 GG F.M."_s);
+    addLine(u"A1"_s, u"1"_s, u""_s);
+    click(u"btn_avanti"_s);
+    const QDate dates[] = {QDate(2027, 1, 31), QDate(2027, 2, 28), QDate()};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(child<DateEdit>(u"dt_scad%1"_s.arg(i))->date(), dates[i]) << i;
+        EXPECT_EQ(child<QCheckBox>(u"chk_scad%1"_s.arg(i))->isChecked(), i < 2) << i;
+    }
+    EXPECT_EQ(child<DateEdit>(u"dt_validita"_s)->date(), QDate(2026, 12, 11));
+    type(u"edt_consegna"_s, u"Franco destino"_s);
+    type(u"edt_note1"_s, u"Prezzi IVA esclusa"_s);
+    type(u"edt_oggetto"_s, u"Fornitura viti"_s);
+    click(u"btn_registra_preventivo"_s);
+    const auto h = Probe::rows(path(u"Archivio preventivi Master"),
+                               u"SELECT CSCADPAG1, CSCADPAG2, CSCADPAG3, FLAGPAG2, FLAGPAG3, VALIDITA, CONSEGNA, NOTE "
+                               "FROM preventivi WHERE FATTURA = 1"_s);
+    ASSERT_EQ(h.size(), 1);
+    EXPECT_EQ(h[0][0].toString().left(10), u"2027-01-31"_s);
+    EXPECT_EQ(h[0][1].toString().left(10), u"2027-02-28"_s);
+    EXPECT_TRUE(h[0][2].isNull());
+    EXPECT_EQ(h[0][3], 1);
+    EXPECT_EQ(h[0][4], 0);
+    EXPECT_EQ(h[0][5].toString().left(10), u"2026-12-11"_s);
+    EXPECT_EQ(h[0][6], u"Franco destino"_s);
+    EXPECT_EQ(h[0][7], u"Prezzi IVA esclusa"_s);
+    // The print options reach the layout.
+    std::optional<QuotePrintOptions> options;
+    window->showPrint = [&](const QuotePrintData&, const QuotePrintOptions& o, Trpt_preventivo::Model) { options = o; };
+    child<QCheckBox>(u"chk_iva2"_s)->click();
+    child<QCheckBox>(u"chk_stampa_oggetto"_s)->click();
+    child<QCheckBox>(u"chk_no_riga_colorata"_s)->click();
+    click(u"btn_stampa_prev"_s);
+    ASSERT_TRUE(options);
+    EXPECT_TRUE(options->vat[0] && !options->vat[1] && options->vat[2]);
+    EXPECT_TRUE(options->subject && !options->delivery);
+    EXPECT_FALSE(options->detailColour);
 }
 
 }  // namespace
