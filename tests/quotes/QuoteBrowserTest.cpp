@@ -356,4 +356,15 @@ TEST_F(QuoteBrowserTest, OverManyQuotesOnlyAWindowOfRowsIsRead) {
     EXPECT_EQ(window->list().entry(1499).total.format(), u"1.500,00"_s);
 }
 
+TEST_F(QuoteBrowserTest, EnterRecomputesTheHeaderFromItsLinesAndEscapeCloses) {
+    // A line changed by another program: the header no longer matches it.
+    Probe::exec(lines(), u"UPDATE preventivi_dett SET QUANT = 4, PREZZOTOT = 36 WHERE FATTURA = 1 AND COD = 'A1'"_s);
+    window->show();
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(stored(1), (QVariantList{136.0, 10.0, 7.92, 17.92, 153.92}));
+    EXPECT_EQ(label(u"lbl_totale"_s), u"153,92"_s);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
 }  // namespace
