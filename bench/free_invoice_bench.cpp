@@ -36,7 +36,9 @@ Fixture& fixture() {
     return f;
 }
 
-QString code(int i) { return QStringLiteral("ART%1").arg(1 + (i * 487) % 100000, 6, 10, QLatin1Char('0')); }
+QString code(int i) {
+    return QStringLiteral("ART%1").arg(1 + (i * 487) % 100000, 6, 10, QLatin1Char('0'));
+}
 
 // 200 article lines at the three rates, unloaded from stock, with two deadlines.
 zel::FreeInvoiceDraft draft(qint64 number) {
@@ -92,20 +94,23 @@ void BM_FreeInvoice200LinesWithStockRawSqlite(benchmark::State& state) {
         return QStringLiteral("%1.\"%2\"").arg(QString::fromLatin1(alias), zel::fileStem(path));
     };
     const QByteArray line =
-        QStringLiteral("INSERT INTO %1 (fattura, cod_cli, cod, des, quant, prezzo, prezzonett, "
-                       "prezzotot, perc_iva, unitamis) VALUES (999999, '00042', ?, 'Articolo di "
-                       "prova', ?, ?, ?, ?, ?, 'Pz')")
+        QStringLiteral(
+            "INSERT INTO %1 (fattura, cod_cli, cod, des, quant, prezzo, prezzonett, "
+            "prezzotot, perc_iva, unitamis) VALUES (999999, '00042', ?, 'Articolo di "
+            "prova', ?, ?, ?, ?, ?, 'Pz')")
             .arg(table("l", f.invoices.lines))
             .toUtf8();
     const QByteArray unload =
-        QStringLiteral("UPDATE %1 SET qsc = COALESCE(qsc, 0) + ?, psc = COALESCE(psc, 0), csc = "
-                       "COALESCE(csc, 0) WHERE cod = ?")
+        QStringLiteral(
+            "UPDATE %1 SET qsc = COALESCE(qsc, 0) + ?, psc = COALESCE(psc, 0), csc = "
+            "COALESCE(csc, 0) WHERE cod = ?")
             .arg(table("w", f.stock.warehouse))
             .toUtf8();
     const QByteArray movement =
-        QStringLiteral("INSERT INTO %1 (bolla, cod, des, data, cod_cli, quant, causale, fattura) "
-                       "VALUES (0, ?, 'Articolo di prova', '2026-02-10', '00042', ?, 'Fattura "
-                       "accompagnatoria', 'X')")
+        QStringLiteral(
+            "INSERT INTO %1 (bolla, cod, des, data, cod_cli, quant, causale, fattura) "
+            "VALUES (0, ?, 'Articolo di prova', '2026-02-10', '00042', ?, 'Fattura "
+            "accompagnatoria', 'X')")
             .arg(table("m", f.stock.movements))
             .toUtf8();
     for (auto _ : state) {

@@ -23,10 +23,14 @@ QString dmy(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 // The price column of a price list: 0 and 1 are the sale price.
 QString priceColumn(int priceList) {
     switch (priceList) {
-        case 2: return QStringLiteral("listino2");
-        case 3: return QStringLiteral("listino3");
-        case 4: return QStringLiteral("listino4");
-        default: return QStringLiteral("prezzo_ven");
+        case 2:
+            return QStringLiteral("listino2");
+        case 3:
+            return QStringLiteral("listino3");
+        case 4:
+            return QStringLiteral("listino4");
+        default:
+            return QStringLiteral("prezzo_ven");
     }
 }
 
@@ -54,8 +58,7 @@ Money FreeInvoiceLine::amount() const {
 
 QString FreeInvoiceLine::name(int index) const {
     const QString what = isArticle() ? cod.trimmed() : des.trimmed();
-    return what.isEmpty() ? QString::number(index)
-                          : QStringLiteral("%1 (%2)").arg(index).arg(what);
+    return what.isEmpty() ? QString::number(index) : QStringLiteral("%1 (%2)").arg(index).arg(what);
 }
 
 FreeInvoice::FreeInvoice(Store& store, const Settings& settings)
@@ -142,11 +145,14 @@ std::optional<QString> FreeInvoice::checkLine(const FreeInvoiceLine& l, int inde
     if (l.cod.trimmed().isEmpty() && l.des.trimmed().isEmpty())
         return QStringLiteral("La riga %1 non ha né articolo né descrizione.").arg(index);
     if (l.quant < 0)
-        return QStringLiteral("La quantità della riga %1 non può essere negativa.").arg(l.name(index));
+        return QStringLiteral("La quantità della riga %1 non può essere negativa.")
+            .arg(l.name(index));
     if (l.price.units() < 0)
-        return QStringLiteral("Il prezzo della riga %1 non può essere negativo.").arg(l.name(index));
+        return QStringLiteral("Il prezzo della riga %1 non può essere negativo.")
+            .arg(l.name(index));
     if (l.sconto < 0 || l.sconto > 100)
-        return QStringLiteral("Lo sconto della riga %1 deve essere tra 0 e 100.").arg(l.name(index));
+        return QStringLiteral("Lo sconto della riga %1 deve essere tra 0 e 100.")
+            .arg(l.name(index));
     if (l.rate.hundredths() != 0 && !VatRates(m_settings).isConfigured(l.rate))
         return VatRates::notConfiguredMessage(l.name(index), l.rate);
     return std::nullopt;
@@ -234,14 +240,16 @@ FreeInvoiceOutcome FreeInvoice::registerInvoice(const FreeInvoiceDraft& d) {
     out.total = totals.total();
     if (deadlines) {
         if (out.footer.dueDates.isEmpty()) {
-            out.error = QStringLiteral("Termine di pagamento non valido: \"%1\".").arg(d.paymentTerm);
+            out.error =
+                QStringLiteral("Termine di pagamento non valido: \"%1\".").arg(d.paymentTerm);
             return out;
         }
         Money sum;
         for (const Money& m : out.footer.instalments) sum += m;
         if (sum != out.total) {
-            out.error = QStringLiteral("Le rate (€ %1) non corrispondono al totale della fattura "
-                                       "(€ %2).")
+            out.error = QStringLiteral(
+                            "Le rate (€ %1) non corrispondono al totale della fattura "
+                            "(€ %2).")
                             .arg(sum.format(), out.total.format());
             return out;
         }
@@ -291,9 +299,9 @@ void FreeInvoice::write(const FreeInvoiceDraft& d, const DocumentTotals& totals,
                  {InvoiceRegistration::lastCounter(m_store, header) + 1, d.number, d.customer,
                   dateOrNull(d.date), d.kind, c ? c->piva : QString(), c ? c->cf : QString()});
     if (d.refersTo > 0)
-        m_store.exec(QStringLiteral("UPDATE %1 SET fatt_rif = ?, data_rif = ? WHERE rowid = ?")
-                         .arg(header),
-                     {d.refersTo, dateOrNull(d.refersToDate), m_store.lastInsertId()});
+        m_store.exec(
+            QStringLiteral("UPDATE %1 SET fatt_rif = ?, data_rif = ? WHERE rowid = ?").arg(header),
+            {d.refersTo, dateOrNull(d.refersToDate), m_store.lastInsertId()});
 
     // Many rows per statement: a long invoice is a few statements, not one per line.
     constexpr int kRowsPerStatement = 40;

@@ -46,7 +46,8 @@ enum class FreeInvoiceStock {
 // A free invoice as typed, before it is written.
 struct FreeInvoiceDraft {
     QString customer;
-    QString kind = QStringLiteral("Fattura");  // tipodoc; "Fattura proforma" goes to the proforma archives
+    QString kind =
+        QStringLiteral("Fattura");  // tipodoc; "Fattura proforma" goes to the proforma archives
     qint64 number = 0;
     QDate date;
     QString paymentMethod;  // deadline kind, as in the summary invoice

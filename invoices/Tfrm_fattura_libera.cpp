@@ -163,10 +163,11 @@ void Tfrm_fattura_libera::buildUi() {
     l->addWidget(new QLabel(QStringLiteral("Descrizione"), this), 0, 3);
     l->addWidget(memo_articolo, 0, 4, 1, 4);
     l->addWidget(btn_cerca_des, 0, 8);
-    const std::pair<QString, QWidget*> row[] = {
-        {QStringLiteral("U.M."), cmb_unitamis},        {QStringLiteral("Quantità"), edt_quant},
-        {QStringLiteral("Prezzo unitario"), edt_prezzo}, {QStringLiteral("Sconto %"), edt_sconto_riga},
-        {QStringLiteral("IVA %"), cmb_iva}};
+    const std::pair<QString, QWidget*> row[] = {{QStringLiteral("U.M."), cmb_unitamis},
+                                                {QStringLiteral("Quantità"), edt_quant},
+                                                {QStringLiteral("Prezzo unitario"), edt_prezzo},
+                                                {QStringLiteral("Sconto %"), edt_sconto_riga},
+                                                {QStringLiteral("IVA %"), cmb_iva}};
     int col = 0;
     for (const auto& [label, w] : row) {
         l->addWidget(new QLabel(label, this), 1, col++);
@@ -184,10 +185,10 @@ void Tfrm_fattura_libera::buildUi() {
     l->addLayout(lineButtons, 2, 2, 1, 7);
     grid_righe = new QTableWidget(0, 8, this);
     grid_righe->setObjectName(QStringLiteral("grid_righe"));
-    grid_righe->setHorizontalHeaderLabels(
-        {QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("U.M."),
-         QStringLiteral("Quant."), QStringLiteral("Prz.unit."), QStringLiteral("Sc.%"),
-         QStringLiteral("IVA"), QStringLiteral("Imponibile")});
+    grid_righe->setHorizontalHeaderLabels({QStringLiteral("Codice"), QStringLiteral("Descrizione"),
+                                           QStringLiteral("U.M."), QStringLiteral("Quant."),
+                                           QStringLiteral("Prz.unit."), QStringLiteral("Sc.%"),
+                                           QStringLiteral("IVA"), QStringLiteral("Imponibile")});
     grid_righe->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_righe->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_righe->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -264,7 +265,8 @@ void Tfrm_fattura_libera::buildUi() {
 
     auto* commands = new QHBoxLayout;
     btn_registra = button(this, "btn_registra", QStringLiteral("Registra\r\nfattura"));
-    btn_scadenzario = button(this, "btn_scadenzario", QStringLiteral("Inserisci in \r\nscadenzario"));
+    btn_scadenzario =
+        button(this, "btn_scadenzario", QStringLiteral("Inserisci in \r\nscadenzario"));
     btn_stampa = button(this, "btn_stampa", QStringLiteral("Stampa"));
     auto* btn_nuova = button(this, "btn_nuova", QStringLiteral("Nuova\r\nfattura"));
     auto* btn_uscita = button(this, "btn_uscita", QStringLiteral("Uscita"));
@@ -399,7 +401,8 @@ void Tfrm_fattura_libera::edt_cod_cliExit() {
         edt_nome->clear();
         m_priceList = 0;
         lbl_marker_cliente->setStyleSheet(QStringLiteral("background: red"));
-        if (Dialogs::instance().yesNo(MsgIcon::Question, QStringLiteral("Codice cliente inesistente"),
+        if (Dialogs::instance().yesNo(MsgIcon::Question,
+                                      QStringLiteral("Codice cliente inesistente"),
                                       QStringLiteral("Non esiste il nome in anagrafica. Vuoi "
                                                      "aggiungerlo?"),
                                       this))
@@ -704,7 +707,8 @@ void Tfrm_fattura_libera::btn_registraClick() {
     FreeInvoice invoice = rule();
     const FreeInvoiceOutcome out = invoice.registerInvoice(d);
     if (!out.ok()) {
-        dlg.error(title(), QStringLiteral("La fattura non è stata registrata.\r\n") + out.error, this);
+        dlg.error(title(), QStringLiteral("La fattura non è stata registrata.\r\n") + out.error,
+                  this);
         return;
     }
     m_registered = out.number;
@@ -733,8 +737,9 @@ void Tfrm_fattura_libera::btn_scadenzarioClick() {
     try {
         const InvoiceArchives a = rule().archivesFor(m_registeredKind);
         const QVariant stored = m_ctx.store->scalar(
-            QStringLiteral("SELECT tot_fatt FROM %1 WHERE fattura = ? AND upper(cod_cli) = upper(?) "
-                           "LIMIT 1")
+            QStringLiteral(
+                "SELECT tot_fatt FROM %1 WHERE fattura = ? AND upper(cod_cli) = upper(?) "
+                "LIMIT 1")
                 .arg(m_ctx.store->table(a.header)),
             {*m_registered, m_registeredCustomer});
         const Money total = Money::fromDouble(stored.toDouble());
@@ -749,15 +754,16 @@ void Tfrm_fattura_libera::btn_scadenzarioClick() {
         }
         InvoiceRegistration registration(*m_ctx.store, *m_ctx.settings, a);
         if (!registration.writeDeadlines(*m_registered, m_registeredCustomer, f)) {
-            Dialogs::instance().info(title(), InvoiceRegistration::deadlinesThereMessage(*m_registered),
-                                     this);
+            Dialogs::instance().info(
+                title(), InvoiceRegistration::deadlinesThereMessage(*m_registered), this);
             return;
         }
         btn_scadenzario->setEnabled(false);
         Dialogs::instance().info(title(), InvoiceRegistration::deadlinesMessage(f), this);
     } catch (const StoreError& e) {
         Dialogs::instance().error(
-            title(), QStringLiteral("Le scadenze non sono state registrate.\n") + e.message(), this);
+            title(), QStringLiteral("Le scadenze non sono state registrate.\n") + e.message(),
+            this);
     }
 }
 

@@ -17,11 +17,12 @@ protected:
                                    "CLIENTE, LISTINO, PIVA) VALUES ('C1', 'Rossi Mario', "
                                    "'Bonifico Bancario', '30-60 GG F.M.', 'Banca Uno', 1, 0, "
                                    "'01234567890'), ('C2', 'Bianchi Srl', '', '', '', 1, 2, '')"));
-        Probe::exec(path(u"Archivio Magazzino"),
-                    QStringLiteral("INSERT INTO magazzino (COD, DES, UM, PREZZO_VEN, LISTINO2, IVA, "
-                                   "QCA, QSC, FM) VALUES ('A1', 'Vite inox', 'Pz', 12.40, 11.00, "
-                                   "22, 100, 5, 1), ('B2', 'Bullone zincato', 'Pz', 0.80, 0.70, 0, "
-                                   "50, 0, 1)"));
+        Probe::exec(
+            path(u"Archivio Magazzino"),
+            QStringLiteral("INSERT INTO magazzino (COD, DES, UM, PREZZO_VEN, LISTINO2, IVA, "
+                           "QCA, QSC, FM) VALUES ('A1', 'Vite inox', 'Pz', 12.40, 11.00, "
+                           "22, 100, 5, 1), ('B2', 'Bullone zincato', 'Pz', 0.80, 0.70, 0, "
+                           "50, 0, 1)"));
     }
 
     QString path(const char16_t* key) const { return settings->text(u"Path", key); }
@@ -56,13 +57,16 @@ protected:
 
     // The invoice of the examples: an article, a free text line and a service.
     static QList<FreeInvoiceLine> exampleLines() {
-        FreeInvoiceLine article{QStringLiteral("A1"), QStringLiteral("Vite inox"),
-                                QStringLiteral("Pz"), 3, UnitPrice(1240, 2), 0,
+        FreeInvoiceLine article{QStringLiteral("A1"),         QStringLiteral("Vite inox"),
+                                QStringLiteral("Pz"),         3,
+                                UnitPrice(1240, 2),           0,
                                 VatRate::fromHundredths(2200)};
-        FreeInvoiceLine text{{}, QStringLiteral("Trasporto"), QStringLiteral("N."), 1,
-                             UnitPrice(5000, 2), 0, VatRate::fromHundredths(1000)};
-        FreeInvoiceLine service{{}, QStringLiteral("Installazione"), QStringLiteral("N."), 1,
-                                UnitPrice(8000, 2), 0, VatRate::fromHundredths(400)};
+        FreeInvoiceLine text{
+            {}, QStringLiteral("Trasporto"),  QStringLiteral("N."), 1, UnitPrice(5000, 2),
+            0,  VatRate::fromHundredths(1000)};
+        FreeInvoiceLine service{
+            {}, QStringLiteral("Installazione"), QStringLiteral("N."), 1, UnitPrice(8000, 2),
+            0,  VatRate::fromHundredths(400)};
         return {article, text, service};
     }
 };

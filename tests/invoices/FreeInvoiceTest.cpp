@@ -34,8 +34,9 @@ protected:
 
 TEST_F(FreeInvoiceTest, OneTransactionWritesHeaderLinesStockMovementsAndDeadlines) {
     FreeInvoice invoice(*store, *settings);
-    Probe::exec(path(u"Archivio fatture Master"),
-                u"INSERT INTO fatture26 (FATTURA, COD_CLI, TIPODOC) VALUES (41, 'C2', 'Fattura')"_s);
+    Probe::exec(
+        path(u"Archivio fatture Master"),
+        u"INSERT INTO fatture26 (FATTURA, COD_CLI, TIPODOC) VALUES (41, 'C2', 'Fattura')"_s);
     const FreeInvoiceDraft d = draft();
     ASSERT_EQ(d.number, 42);
     const DocumentTotals t = invoice.totalsOf(d);
@@ -56,20 +57,18 @@ TEST_F(FreeInvoiceTest, OneTransactionWritesHeaderLinesStockMovementsAndDeadline
     EXPECT_EQ(rows(u"Archivio fatture Detail",
                    u"SELECT COD, DES, QUANT, PREZZO, PREZZONETT, PREZZOTOT, PERC_IVA, UNITAMIS, "
                    "COD_CLI, DATA FROM %1 WHERE FATTURA = 42 ORDER BY rowid"_s),
-              (QList<QVariantList>{
-                  {u"A1"_s, u"Vite inox"_s, 3.0, 12.4, 12.4, 37.2, 22.0, u"Pz"_s, u"C1"_s,
-                   u"2026-12-11"_s},
-                  {u""_s, u"Trasporto"_s, 1.0, 50.0, 50.0, 50.0, 10.0, u"N."_s, u"C1"_s,
-                   u"2026-12-11"_s},
-                  {u""_s, u"Installazione"_s, 1.0, 80.0, 80.0, 80.0, 4.0, u"N."_s, u"C1"_s,
-                   u"2026-12-11"_s}}));
+              (QList<QVariantList>{{u"A1"_s, u"Vite inox"_s, 3.0, 12.4, 12.4, 37.2, 22.0, u"Pz"_s,
+                                    u"C1"_s, u"2026-12-11"_s},
+                                   {u""_s, u"Trasporto"_s, 1.0, 50.0, 50.0, 50.0, 10.0, u"N."_s,
+                                    u"C1"_s, u"2026-12-11"_s},
+                                   {u""_s, u"Installazione"_s, 1.0, 80.0, 80.0, 80.0, 4.0, u"N."_s,
+                                    u"C1"_s, u"2026-12-11"_s}}));
     // Only the article moves: 5 unloaded before, 3 now.
     EXPECT_EQ(unloaded(u"A1"_s), 8.0);
     EXPECT_EQ(rows(u"Archivio DDT Detail",
                    u"SELECT BOLLA, COD, QUANT, COD_CLI, CAUSALE, FATTURA, NOTE, ID FROM %1"_s),
-              (QList<QVariantList>{{0, u"A1"_s, 3.0, u"C1"_s, u"Fattura accompagnatoria"_s,
-                                    u"X"_s, u"Fattura accompagnatoria n. 42 del 11/12/2026"_s,
-                                    1}}));
+              (QList<QVariantList>{{0, u"A1"_s, 3.0, u"C1"_s, u"Fattura accompagnatoria"_s, u"X"_s,
+                                    u"Fattura accompagnatoria n. 42 del 11/12/2026"_s, 1}}));
     const auto scad = rows(u"Archivio scadenze",
                            u"SELECT DATA, AVERE, FATTURA, COD_CLI, DES FROM %1 ORDER BY DATA"_s);
     ASSERT_EQ(scad.size(), 2);
@@ -97,9 +96,9 @@ TEST_F(FreeInvoiceTest, ProformaHasItsOwnArchivesAndNumberingAndNoDeadlines) {
                   Probe::dump(path(u"Archivio fatture Detail")),
               fiscal);
     EXPECT_EQ(Probe::count(path(u"Archivio scadenze")), deadlines);
-    EXPECT_EQ(rows(u"Archivio fatture proforma Master",
-                   u"SELECT FATTURA, TIPODOC, TOT_FATT FROM %1"_s),
-              (QList<QVariantList>{{1, u"Fattura proforma"_s, 183.58}}));
+    EXPECT_EQ(
+        rows(u"Archivio fatture proforma Master", u"SELECT FATTURA, TIPODOC, TOT_FATT FROM %1"_s),
+        (QList<QVariantList>{{1, u"Fattura proforma"_s, 183.58}}));
     EXPECT_EQ(Probe::count(path(u"Archivio fatture proforma Detail")), 3);
     EXPECT_EQ(invoice.proposeNumber(FreeInvoice::proformaKind()), 2);
     EXPECT_EQ(invoice.proposeNumber(u"Fattura"_s), 2);
@@ -116,30 +115,45 @@ TEST_F(FreeInvoiceTest, EveryRefusalAndFailureLeavesEveryArchiveAsItWas) {
     };
     const VatRate twenty = VatRate::fromHundredths(2000);
     const Case cases[] = {
-        {"number taken", [](FreeInvoiceDraft& d) { d.number = 1; }, {},
+        {"number taken",
+         [](FreeInvoiceDraft& d) { d.number = 1; },
+         {},
          NextNumber::takenMessage(1)},
         {"rate outside the configured ones",
-         [twenty](FreeInvoiceDraft& d) { d.lines[1].rate = twenty; }, {},
+         [twenty](FreeInvoiceDraft& d) { d.lines[1].rate = twenty; },
+         {},
          VatRates::notConfiguredMessage(u"2 (Trasporto)"_s, twenty)},
         {"unknown article unloaded",
-         [](FreeInvoiceDraft& d) { d.lines[0].cod = u"ZZ9"_s; }, {},
+         [](FreeInvoiceDraft& d) { d.lines[0].cod = u"ZZ9"_s; },
+         {},
          u"Articolo inesistente: ZZ9"_s},
-        {"unknown customer", [](FreeInvoiceDraft& d) { d.customer = u"C9"_s; }, {},
+        {"unknown customer",
+         [](FreeInvoiceDraft& d) { d.customer = u"C9"_s; },
+         {},
          u"Il cliente \"C9\" non è in anagrafica."_s},
-        {"no line", [](FreeInvoiceDraft& d) { d.lines.clear(); }, {},
+        {"no line",
+         [](FreeInvoiceDraft& d) { d.lines.clear(); },
+         {},
          u"La fattura non ha righe."_s},
         {"instalments off the total",
          [](FreeInvoiceDraft& d) {
              d.dueDates = {QDate(2027, 1, 31)};
              d.instalments = {Money::fromCents(100)};
          },
-         {}, u"Le rate (€ 1,00) non corrispondono al totale della fattura (€ 183,58)."_s},
-        {"stock update fails", {}, [this] { failOn(u"Archivio Magazzino", u"UPDATE"_s); },
+         {},
+         u"Le rate (€ 1,00) non corrispondono al totale della fattura (€ 183,58)."_s},
+        {"stock update fails",
+         {},
+         [this] { failOn(u"Archivio Magazzino", u"UPDATE"_s); },
          u"disco pieno"_s},
-        {"movement row fails", {}, [this] { failOn(u"Archivio DDT Detail", u"INSERT"_s); },
+        {"movement row fails",
+         {},
+         [this] { failOn(u"Archivio DDT Detail", u"INSERT"_s); },
          u"disco pieno"_s},
-        {"deadline, the last write, fails", {},
-         [this] { failOn(u"Archivio scadenze", u"INSERT"_s); }, u"disco pieno"_s},
+        {"deadline, the last write, fails",
+         {},
+         [this] { failOn(u"Archivio scadenze", u"INSERT"_s); },
+         u"disco pieno"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,7 +167,8 @@ TEST_F(FreeInvoiceTest, EveryRefusalAndFailureLeavesEveryArchiveAsItWas) {
         EXPECT_TRUE(out.error.contains(c.error)) << out.error.toStdString();
         store->releaseAll();
         EXPECT_EQ(snapshot(), before);
-        for (const char16_t* k : {u"Archivio Magazzino", u"Archivio DDT Detail", u"Archivio scadenze"})
+        for (const char16_t* k :
+             {u"Archivio Magazzino", u"Archivio DDT Detail", u"Archivio scadenze"})
             Probe::exec(path(k), u"DROP TRIGGER IF EXISTS fail_write"_s);
     }
 }
@@ -194,13 +209,17 @@ TEST_F(FreeInvoiceTest, LinesAreCheckedWhenEntered) {
     const Case cases[] = {
         {"configured rate", exampleLines()[0], std::nullopt},
         {"zero rate", {{}, u"Bollo"_s, {}, 1, UnitPrice(200, 2), 0, VatRate()}, std::nullopt},
-        {"rate not configured", {{}, u"Trasporto"_s, {}, 1, UnitPrice(5000, 2), 0, twenty},
+        {"rate not configured",
+         {{}, u"Trasporto"_s, {}, 1, UnitPrice(5000, 2), 0, twenty},
          VatRates::notConfiguredMessage(u"3 (Trasporto)"_s, twenty)},
-        {"nothing to show", {{}, {}, {}, 1, UnitPrice(5000, 2), 0, VatRate()},
+        {"nothing to show",
+         {{}, {}, {}, 1, UnitPrice(5000, 2), 0, VatRate()},
          u"La riga 3 non ha né articolo né descrizione."_s},
-        {"negative quantity", {u"A1"_s, {}, {}, -1, UnitPrice(5000, 2), 0, VatRate()},
+        {"negative quantity",
+         {u"A1"_s, {}, {}, -1, UnitPrice(5000, 2), 0, VatRate()},
          u"La quantità della riga 3 (A1) non può essere negativa."_s},
-        {"discount over 100", {u"A1"_s, {}, {}, 1, UnitPrice(5000, 2), 120, VatRate()},
+        {"discount over 100",
+         {u"A1"_s, {}, {}, 1, UnitPrice(5000, 2), 120, VatRate()},
          u"Lo sconto della riga 3 (A1) deve essere tra 0 e 100."_s},
     };
     for (const Case& c : cases) {
@@ -223,9 +242,9 @@ TEST_F(FreeInvoiceTest, DiscountedLinesStoreTheirNetPriceAndRoundedAmount) {
     const FreeInvoiceOutcome out = invoice.registerInvoice(d);
     ASSERT_TRUE(out.ok()) << out.error.toStdString();
     EXPECT_EQ(out.total.cents(), 3294);
-    EXPECT_EQ(rows(u"Archivio fatture Detail",
-                   u"SELECT PREZZO, SCONTO, PREZZONETT, PREZZOTOT FROM %1"_s),
-              (QList<QVariantList>{{10.0, 10.0, 9.0, 27.0}}));
+    EXPECT_EQ(
+        rows(u"Archivio fatture Detail", u"SELECT PREZZO, SCONTO, PREZZONETT, PREZZOTOT FROM %1"_s),
+        (QList<QVariantList>{{10.0, 10.0, 9.0, 27.0}}));
     EXPECT_EQ(unloaded(u"A1"_s), 5.0);
     EXPECT_EQ(Probe::count(path(u"Archivio scadenze")), 0);
 }

@@ -4,10 +4,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
-#include <QTimer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "documents/NextNumber.h"
@@ -52,9 +52,7 @@ protected:
         QTest::keyClicks(e, text);
         if (enter) QTest::keyClick(e, Qt::Key_Return);
     }
-    void typeRate(const QString& rate) const {
-        type(find<QComboBox>("cmb_iva")->lineEdit(), rate);
-    }
+    void typeRate(const QString& rate) const { type(find<QComboBox>("cmb_iva")->lineEdit(), rate); }
     void click(const char* name) const {
         QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton);
     }
@@ -124,7 +122,8 @@ TEST_F(FreeInvoiceWindowTest, AnAccompanyingInvoiceMovesStockAndAddsUpToItsTotal
     EXPECT_TRUE(edit("edt_imp_scad3")->text().isEmpty());
 
     click("btn_registra");
-    EXPECT_TRUE(lastShown().startsWith(u"La fattura n. 1 è stata registrata."_s)) << lastShown().toStdString();
+    EXPECT_TRUE(lastShown().startsWith(u"La fattura n. 1 è stata registrata."_s))
+        << lastShown().toStdString();
     EXPECT_TRUE(lastShown().contains(u"Sono state registrate le seguenti scadenze:"_s));
     EXPECT_EQ(w->registeredNumber(), 1);
     EXPECT_EQ(unloaded(u"A1"_s), 8.0);  // 5 before, 3 now
@@ -157,7 +156,8 @@ TEST_F(FreeInvoiceWindowTest, AFailingStockUpdateWritesNothingAndSaysSo) {
     store->releaseAll();
     const QString before = snapshot();
     click("btn_registra");
-    EXPECT_TRUE(lastShown().startsWith(u"La fattura non è stata registrata."_s)) << lastShown().toStdString();
+    EXPECT_TRUE(lastShown().startsWith(u"La fattura non è stata registrata."_s))
+        << lastShown().toStdString();
     EXPECT_TRUE(lastShown().contains(u"disco pieno"_s));
     EXPECT_EQ(Dialogs::instance().shown().last().icon, MsgIcon::Error);
     store->releaseAll();
@@ -180,10 +180,10 @@ TEST_F(FreeInvoiceWindowTest, KindsChooseTheStockUnloadTheDeadlinesAndTheNumberi
         bool unload, deadlines;
         const char* number;
     };
-    for (const Case& c : {Case{u"Fattura"_s, false, true, "8"},
-                          Case{u"Fattura accompagnatoria"_s, true, true, "8"},
-                          Case{u"Nota di accredito"_s, false, true, "8"},
-                          Case{u"Fattura proforma"_s, false, false, "1"}}) {
+    for (const Case& c :
+         {Case{u"Fattura"_s, false, true, "8"}, Case{u"Fattura accompagnatoria"_s, true, true, "8"},
+          Case{u"Nota di accredito"_s, false, true, "8"},
+          Case{u"Fattura proforma"_s, false, false, "1"}}) {
         SCOPED_TRACE(c.kind.toStdString());
         chooseKind(c.kind);
         EXPECT_EQ(find<QCheckBox>("chk_scarico")->isChecked(), c.unload);
@@ -203,8 +203,8 @@ TEST_F(FreeInvoiceWindowTest, LinesAreChangedDeletedAndRefusedAtEntry) {
 
     // A rate outside the configured three is refused, named, and nothing is added.
     textLine(u"Consulenza"_s, u"1"_s, u"100"_s, u"20"_s);
-    EXPECT_EQ(lastShown(), VatRates::notConfiguredMessage(u"3 (Consulenza)"_s,
-                                                          VatRate::fromHundredths(2000)));
+    EXPECT_EQ(lastShown(),
+              VatRates::notConfiguredMessage(u"3 (Consulenza)"_s, VatRate::fromHundredths(2000)));
     EXPECT_EQ(w->lines().size(), 2);
     EXPECT_EQ(w->totals().total(), two);
 
@@ -253,7 +253,8 @@ TEST_F(FreeInvoiceWindowTest, ATakenNumberIsRefusedAndDeadlinesCanFollowRegistra
     find<QCheckBox>("chk_scadenzario")->setChecked(false);
     type(edit("edt_num_fatt"), u"1"_s);
     click("btn_registra");
-    EXPECT_EQ(lastShown(), u"La fattura non è stata registrata.\r\n"_s + NextNumber::takenMessage(1));
+    EXPECT_EQ(lastShown(),
+              u"La fattura non è stata registrata.\r\n"_s + NextNumber::takenMessage(1));
     EXPECT_FALSE(w->registeredNumber());
 
     type(edit("edt_num_fatt"), u"2"_s);
@@ -317,8 +318,7 @@ TEST_F(FreeInvoiceWindowTest, CustomerAndArticleAreFoundWithTheSearchDialog) {
     EXPECT_EQ(edit("edt_cod_art")->text(), u"B2"_s);
     EXPECT_EQ(edit("memo_articolo")->text(), u"Bullone zincato"_s);
     // B2 has no rate of its own: the default rate is offered.
-    EXPECT_EQ(find<QComboBox>("cmb_iva")->currentText(),
-              VatRates(*settings).defaultRate()->text());
+    EXPECT_EQ(find<QComboBox>("cmb_iva")->currentText(), VatRates(*settings).defaultRate()->text());
 }
 
 }  // namespace
