@@ -112,4 +112,38 @@ TEST_F(QuotePrintTest, AMissingQuoteLoadsNothingAndPdfIsWritten) {
     EXPECT_TRUE(f.read(5).startsWith("%PDF"));
 }
 
+TEST_F(QuotePrintTest, TheColourThemeFillsTheDetailsRowAndTheTotalsBoxAndBlackAndWhiteIsGrey) {
+    saveQuote(2);
+    struct Case {
+        int setting;
+        bool detailColour;
+        QList<QRgb> fills;
+        QRgb frame;
+    };
+    const Case cases[] = {
+        {4, true, {0xFFE4E4E4, 0xFFF0F0F0}, 0xFF000000},  // 15000804, 15790320, black frames
+        {4, false, {0xFFF0F0F0}, 0xFF000000},
+        {1, true, {QuotePrintOptions::detailFill(QuotePrintOptions::Theme::Verde).rgb(),
+                   QuotePrintOptions::totalsFill(QuotePrintOptions::Theme::Verde).rgb()},
+         QuotePrintOptions::frameColour(QuotePrintOptions::Theme::Verde).rgb()},
+        {9, true, {QuotePrintOptions::detailFill(QuotePrintOptions::Theme::Azzurro).rgb(),
+                   QuotePrintOptions::totalsFill(QuotePrintOptions::Theme::Azzurro).rgb()},
+         QuotePrintOptions::frameColour(QuotePrintOptions::Theme::Azzurro).rgb()},
+    };
+    for (const Case& c : cases) {
+        QuotePrintOptions o;
+        o.theme = QuotePrintOptions::themeOf(c.setting);
+        o.detailColour = c.detailColour;
+        const report::PageModel m = Trpt_preventivo(*settings, Trpt_preventivo::Model::Full).render(load(), o);
+        QList<QRgb> fills;
+        QList<QRgb> frames;
+        for (const report::PageItem& it : m.pages.front().items) {
+            if (it.kind == report::PageItem::Kind::Rect) fills.append(it.fill.rgb());
+            if (it.kind == report::PageItem::Kind::Frame) frames.append(it.color.rgb());
+        }
+        EXPECT_EQ(fills, c.fills) << c.setting;
+        EXPECT_TRUE(frames.contains(c.frame)) << c.setting;
+    }
+}
+
 }  // namespace
