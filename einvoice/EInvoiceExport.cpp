@@ -3,8 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/Paths.h"
 #include "einvoice/EInvoiceChecks.h"
@@ -40,9 +45,24 @@ struct Pending {
     QDate date;
     QString fileName;
     QString path;
-    bool created = false;  // no file of that name was there before
-    bool remember = false; // FILE_FPA to be written
+    QString temporary;      // written here first
+    bool remember = false;  // FILE_FPA to be written
 };
+
+// Flushes the file system holding the folder, and the folder's own entries.
+bool syncFolder(const QString& folder) {
+    const QByteArray name = QFile::encodeName(folder);
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    const bool ok = ::syncfs(fd) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Gives the temporary file its name, replacing at once a file of that name.
+bool replaceFile(const QString& from, const QString& to) {
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
 
 }  // namespace
 
@@ -106,9 +126,10 @@ ExportOutcome EInvoiceExport::run(const QList<QPair<InvoiceArchives, InvoiceKey>
     QSet<QString> taken;  // file names remembered by invoices of the archives read
     QSet<QString> scanned;
 
-    auto undoFiles = [&pending]() {
-        for (const Pending& p : pending)
-            if (p.created) QFile::remove(p.path);
+    // Files are written under temporary names of our own and take their names only once
+    // the archives remember them: a failure leaves the folder as it was.
+    auto dropTemporaries = [&pending]() {
+        for (const Pending& p : pending) QFile::remove(p.temporary);
     };
     try {
         for (const auto& [archives, key] : invoices) {
@@ -132,7 +153,7 @@ ExportOutcome EInvoiceExport::run(const QList<QPair<InvoiceArchives, InvoiceKey>
                 out.refused.append({inv.number, inv.customer, inv.date, reasons.join(u'\n')});
                 continue;
             }
-            Pending p{archives, {inv.number, inv.customer}, inv.date, inv.fileName, {}, false, false};
+            Pending p{archives, {inv.number, inv.customer}, inv.date, inv.fileName, {}, {}, false};
             if (p.fileName.isEmpty()) {
                 // A new file: the next progressive whose name is free in the folder and in
                 // the archives, so no file of another invoice is ever overwritten.
@@ -145,19 +166,36 @@ ExportOutcome EInvoiceExport::run(const QList<QPair<InvoiceArchives, InvoiceKey>
                 p.remember = true;
             }
             p.path = QDir(folder).filePath(p.fileName);
-            p.created = !QFileInfo::exists(p.path);
             inv.document.progressive = progressiveOf(p.fileName);
-            QSaveFile file(p.path);
             const QByteArray bytes = writeXml(inv.document);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+            QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".zelvarin_XXXXXX.part")));
+            file.setAutoRemove(false);
+            const bool opened = file.open();
+            if (opened) p.temporary = file.fileName();
+            if (!opened || file.write(bytes) != bytes.size() || !file.flush()) {
                 out.failure = QStringLiteral("Il file %1 non può essere scritto: %2")
                                   .arg(QDir::toNativeSeparators(p.path), file.errorString());
-                undoFiles();
+                file.close();
+                if (opened) QFile::remove(p.temporary);
+                dropTemporaries();
                 out.written.clear();
                 return out;
             }
+            // A temporary file is private to its owner; the invoice is an ordinary file.
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                QFileDevice::ReadOther);
+            file.close();
             pending.append(p);
             out.written.append({inv.number, inv.customer, inv.date, p.fileName, p.path});
+        }
+        if (pending.isEmpty()) return out;
+        // One flush of the folder's file system for all the files, not one per file.
+        if (!syncFolder(folder)) {
+            out.failure = QStringLiteral("I file nella cartella %1 non possono essere salvati su disco.")
+                              .arg(QDir::toNativeSeparators(folder));
+            dropTemporaries();
+            out.written.clear();
+            return out;
         }
         // Every invoice remembers its file, all or none.
         bool anyNew = false;
@@ -177,17 +215,35 @@ ExportOutcome EInvoiceExport::run(const QList<QPair<InvoiceArchives, InvoiceKey>
             tx.commit();
         }
     } catch (const StoreError& e) {
-        undoFiles();
+        dropTemporaries();
         out.written.clear();
         out.failure = QStringLiteral("Esportazione annullata, nessun file scritto: %1").arg(e.message());
         return out;
     }
+    // The names: a new file takes a free name, a file exported before is replaced whole.
+    QStringList unnamed;
+    for (const Pending& p : pending)
+        if (!replaceFile(p.temporary, p.path)) {
+            unnamed << p.fileName;
+            QFile::remove(p.temporary);
+        }
+    syncFolder(folder);
+    if (!unnamed.isEmpty()) {
+        out.written.erase(std::remove_if(out.written.begin(), out.written.end(),
+                                         [&unnamed](const WrittenFile& w) { return unnamed.contains(w.fileName); }),
+                          out.written.end());
+        out.failure = QStringLiteral("Questi file non hanno potuto prendere il loro nome (una nuova esportazione "
+                                     "li riscrive): %1")
+                          .arg(unnamed.join(QStringLiteral(", ")));
+    }
     if (progressive != firstProgressive) {
         m_settings.setValue(kSection, u"Progressivo", progressive);
         QString error;
-        if (!m_settings.save(&error))
+        if (!m_settings.save(&error)) {
             // The files and their names stay: a later export skips names already taken.
-            out.failure = QStringLiteral("Il progressivo dei file non è stato salvato: %1").arg(error);
+            const QString note = QStringLiteral("Il progressivo dei file non è stato salvato: %1").arg(error);
+            out.failure = out.failure.isEmpty() ? note : out.failure + u'\n' + note;
+        }
     }
     return out;
 }

@@ -53,6 +53,13 @@ QString bareVat(QString vat, const QString& country) {
     return vat;
 }
 
+// One invoice line as stored, the columns the e-invoice uses.
+struct StoredLine {
+    QString cod, des, unit;
+    double quant = 0, prezzo = 0, sconto = 0, net = 0, rate = 0;
+    double kg[3] = {0, 0, 0}, perKg[3] = {0, 0, 0};
+};
+
 }  // namespace
 
 InvoiceReader::InvoiceReader(Store& store, const Settings& settings)
@@ -120,12 +127,48 @@ QPair<QString, QString> InvoiceReader::natureOf(const QString& title) {
     return m_natures.value(title.simplified().toUpper());
 }
 
+std::optional<QVariantMap> InvoiceReader::header(const QString& path, const InvoiceKey& key) {
+    QStringList& names = m_headerColumns[path];
+    if (names.isEmpty())
+        for (const ColumnInfo& c : m_store.columns(path)) names << c.name.toUpper();
+    std::optional<QVariantMap> out;
+    m_store.forEachRow(QStringLiteral("SELECT * FROM %1 WHERE fattura = ? AND upper(cod_cli) = upper(?) "
+                                      "ORDER BY rowid LIMIT 1")
+                           .arg(m_store.table(path)),
+                       {key.number, key.customer}, [&](const StoreRow& r) {
+                           QVariantMap m;
+                           for (int i = 0; i < names.size(); ++i) m.insert(names[i], r.value(i));
+                           out = std::move(m);
+                       });
+    return out;
+}
+
+QVariantMap InvoiceReader::customerCard(const QString& registry, const QString& code) {
+    if (code.isEmpty() || !m_store.usable(registry)) return {};
+    if (m_registryColumns.isEmpty())
+        for (const ColumnInfo& c : m_store.columns(registry)) m_registryColumns << c.name.toUpper();
+    QVariantMap out;
+    auto take = [&](const StoreRow& r) {
+        for (int i = 0; i < m_registryColumns.size(); ++i) out.insert(m_registryColumns[i], r.value(i));
+    };
+    // The code as typed or in capitals finds the card through its index; any other
+    // spelling is looked for the slow way.
+    const QString table = m_store.table(registry);
+    m_store.forEachRow(
+        QStringLiteral("SELECT * FROM %1 WHERE cod_cli IN (?, upper(?)) ORDER BY rowid LIMIT 1").arg(table),
+        {code, code}, take);
+    if (out.isEmpty())
+        m_store.forEachRow(
+            QStringLiteral("SELECT * FROM %1 WHERE upper(cod_cli) = upper(?) ORDER BY rowid LIMIT 1").arg(table),
+            {code}, take);
+    return out;
+}
+
 ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKey& key) {
     ReadInvoice out;
     out.number = key.number;
     out.customer = key.customer;
-    InvoiceBrowser browser(m_store, archives);
-    const std::optional<QVariantMap> head = browser.header(key);
+    const std::optional<QVariantMap> head = header(archives.header, key);
     if (!head) return out;
     out.found = true;
     const QVariantMap& h = *head;
@@ -152,7 +195,7 @@ ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKe
     d.transmitterId = transmitterId();
 
     // Customer.
-    const QVariantMap r = browser.customer(out.customer);
+    const QVariantMap r = customerCard(archives.registry, out.customer);
     if (r.isEmpty())
         out.refusals << QStringLiteral("Il cliente %1 non è più nell'anagrafica.").arg(out.customer);
     Party& c = d.customer;
@@ -224,17 +267,32 @@ ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKe
     }
     static const QRegularExpression ddtHeading(
         QStringLiteral("^DDT n\\. ?(\\S+) del (\\d\\d/\\d\\d/\\d{4})$"));
-    QList<QVariantMap> descriptive;  // zero lines that are no DDT heading
     QMap<VatRate, Money> goodsByRate;
     int n = 0;
-    const QList<QVariantMap> lines = browser.lines(key);
-    for (const QVariantMap& l : lines) {
-        const double quant = num(l, u"QUANT");
-        const double net = num(l, u"PREZZONETT");
-        const QString des = str(l, u"DES");
-        TotalsLine t{QStringLiteral("riga %1 (%2)").arg(n + 1).arg(des), quant, net, num(l, u"PERC_IVA"),
-                     num(l, u"PTROPIC"), num(l, u"CTROPIC"), num(l, u"PZINCAT"), num(l, u"CZINCAT"),
-                     num(l, u"PDORAT"), num(l, u"CDORAT")};
+    QList<StoredLine> lines;
+    m_store.forEachRow(
+        QStringLiteral("SELECT COALESCE(cod, ''), COALESCE(des, ''), COALESCE(unitamis, ''), COALESCE(quant, 0), "
+                       "COALESCE(prezzo, 0), COALESCE(sconto, 0), COALESCE(prezzonett, 0), COALESCE(perc_iva, 0), "
+                       "COALESCE(ptropic, 0), COALESCE(pzincat, 0), COALESCE(pdorat, 0), COALESCE(ctropic, 0), "
+                       "COALESCE(czincat, 0), COALESCE(cdorat, 0) FROM %1 WHERE fattura = ? AND "
+                       "upper(cod_cli) = upper(?) ORDER BY rowid")
+            .arg(m_store.table(archives.lines)),
+        {key.number, key.customer}, [&lines](const StoreRow& r) {
+            StoredLine l;
+            l.cod = r.text(0).trimmed();
+            l.des = r.text(1).trimmed();
+            l.unit = r.text(2).trimmed();
+            double* figures[] = {&l.quant,  &l.prezzo,  &l.sconto,   &l.net,      &l.rate,     &l.kg[0], &l.kg[1],
+                                 &l.kg[2], &l.perKg[0], &l.perKg[1], &l.perKg[2]};
+            for (int i = 0; i < 11; ++i) *figures[i] = r.value(3 + i).toDouble();
+            lines.append(l);
+        });
+    for (const StoredLine& l : lines) {
+        const double quant = l.quant;
+        const double net = l.net;
+        const QString& des = l.des;
+        TotalsLine t{QStringLiteral("riga %1 (%2)").arg(n + 1).arg(des), quant, net, l.rate,
+                     l.kg[0], l.perKg[0], l.kg[1], l.perKg[1], l.kg[2], l.perKg[2]};
         if (auto refusal = totals.addLine(t)) out.refusals << *refusal;
         if (decimal::scaled(quant, kStoredPriceDecimals) == 0) {
             const QRegularExpressionMatch m = ddtHeading.match(des);
@@ -243,18 +301,17 @@ ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKe
             } else if (!des.isEmpty()) {
                 Line text;
                 text.number = ++n;
-                text.code = str(l, u"COD");
+                text.code = l.cod;
                 text.description = des;
                 d.lines.append(text);  // rate settled once the rates are known
-                descriptive.append(l);
             }
             continue;
         }
         Line x;
         x.number = ++n;
-        x.code = str(l, u"COD");
+        x.code = l.cod;
         x.description = des;
-        x.unit = str(l, u"UNITAMIS");
+        x.unit = l.unit;
         x.hasQuantity = true;
         const qint64 q = units8(quant);
         const qint64 netUnits = units8(net);
@@ -264,8 +321,8 @@ ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKe
         x.quantity = q * sign;
         x.price = netUnits * sign;
         // The list price and its discount, when they give the same total within a cent.
-        const double gross = num(l, u"PREZZO");
-        const qint64 discount = decimal::scaled(num(l, u"SCONTO"), 2);
+        const double gross = l.prezzo;
+        const qint64 discount = decimal::scaled(l.sconto, 2);
         if (discount != 0 && discount < 10000 && gross != 0) {
             const long double expected = static_cast<long double>(gross) * quant *
                                          (1.0L - static_cast<long double>(discount) / 10000.0L) * 100.0L;
@@ -274,7 +331,7 @@ ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKe
                 x.discountHundredths = discount;
             }
         }
-        x.rate = VatRate::fromDouble(num(l, u"PERC_IVA"));
+        x.rate = VatRate::fromDouble(l.rate);
         goodsByRate[x.rate] += x.total;
         d.lines.append(x);
     }
@@ -282,13 +339,13 @@ ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKe
     if (!d.ddts.isEmpty()) {
         int ddt = -1;
         int number = 0;
-        for (const QVariantMap& l : lines) {
-            const bool zero = decimal::scaled(num(l, u"QUANT"), kStoredPriceDecimals) == 0;
-            if (zero && ddtHeading.match(str(l, u"DES")).hasMatch()) {
+        for (const StoredLine& l : std::as_const(lines)) {
+            const bool zero = decimal::scaled(l.quant, kStoredPriceDecimals) == 0;
+            if (zero && ddtHeading.match(l.des).hasMatch()) {
                 ++ddt;
                 continue;
             }
-            if (zero && str(l, u"DES").isEmpty()) continue;
+            if (zero && l.des.isEmpty()) continue;
             ++number;
             if (!zero && ddt >= 0) d.ddts[ddt].lines.append(number);
         }

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <QVariantMap>
+#include <optional>
 #include <QStringList>
 
 #include "einvoice/EInvoice.h"
@@ -47,11 +49,17 @@ public:
 
 private:
     QPair<QString, QString> natureOf(const QString& title);
+    // The registry card (upper-case column names); empty when there is none.
+    QVariantMap customerCard(const QString& registry, const QString& code);
+    // The header row (upper-case column names); nothing when missing.
+    std::optional<QVariantMap> header(const QString& path, const InvoiceKey& key);
 
     Store& m_store;
     const Settings& m_settings;
     QHash<QString, QPair<QString, QString>> m_natures;
     bool m_naturesRead = false;
+    QStringList m_registryColumns;
+    QHash<QString, QStringList> m_headerColumns;  // by archive
 };
 
 }  // namespace einvoice
