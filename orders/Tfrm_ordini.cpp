@@ -169,6 +169,11 @@ void Tfrm_ordini::buildUi() {
     m_article = new QComboBox(p2);
     m_article->setObjectName(QStringLiteral("cmb_articolo"));
     m_article->setEditable(true);
+    m_partyKind = new QLabel(QStringLiteral("Cliente"), p2);
+    m_partyKind->setObjectName(QStringLiteral("lbl_cliente"));
+    m_partyShown = new QLabel(p2);
+    m_partyShown->setObjectName(QStringLiteral("lbl_destinatario"));
+    f2->addRow(m_partyKind, m_partyShown);
     f2->addRow(QStringLiteral("Articolo"), m_article);
     m_underStock = new QCheckBox(QStringLiteral("Solo articoli in sottoscorta"), p2);
     m_underStock->setObjectName(QStringLiteral("chk_sottoscorta"));
@@ -460,6 +465,8 @@ void Tfrm_ordini::btn_avantiClick() {
     }
     const bool supplier = m_supplier->isChecked();
     m_priceLabel->setText(supplier ? QStringLiteral("Prezzo acq.") : QStringLiteral("Prezzo vend."));
+    m_partyKind->setText(supplier ? QStringLiteral("Fornitore") : QStringLiteral("Cliente"));
+    m_partyShown->setText(m_partyName->text().isEmpty() ? code : code + QStringLiteral(" - ") + m_partyName->text());
     m_amount = Money();
     m_totalQuant = m_totalWeight = 0;
     m_totalParcels = 0;

@@ -82,6 +82,8 @@ private:
     QLineEdit* m_des = nullptr;
     PictureView* m_picture = nullptr;
     QLabel* m_priceLabel = nullptr;
+    QLabel* m_partyKind = nullptr;
+    QLabel* m_partyShown = nullptr;
     QLineEdit* m_price = nullptr;
     QLineEdit* m_discount = nullptr;
     QLineEdit* m_vat = nullptr;

@@ -110,6 +110,9 @@ TEST_F(NewOrderTest, AvantiNeedsCounterpartAndKind) {
 TEST_F(NewOrderTest, SupplierOrderSavesOnceAndRaisesQuantityOnOrder) {
     enterSupplierOrder();
     EXPECT_EQ(get<QLabel>("lbl_totali")->text().section(u' ', 1, 1), u"65,00"_s);  // 10×4,50 + 2,5×8,00
+    EXPECT_EQ(get<QLabel>("lbl_cliente")->text(), u"Fornitore"_s);
+    EXPECT_EQ(get<QLabel>("lbl_destinatario")->text(), u"F001 - Fornitore Uno"_s);
+    EXPECT_EQ(get<QLabel>("lbl_prezzo")->text(), u"Prezzo acq."_s);
     auto* save = get<QPushButton>("btn_registra_fattura");
     QTest::mouseClick(save, Qt::LeftButton);
     const auto rows = Probe::rows(ordersPath, u"SELECT ordine, COD_FORN, COD_CLI, QUANT, PREZZO, "
@@ -194,6 +197,8 @@ TEST_F(NewOrderTest, UnknownCounterpartAndArticleAreOfferedTheirCards) {
               (QStringList{u"Non esiste il nome in anagrafica. Vuoi aggiungerlo?"_s,
                            u"L'articolo Z9 non è presente in magazzino, vuoi aggiungerlo?"_s}));
     EXPECT_EQ(opened, (QStringList{u"cliente"_s, u"Z9/Nuovo"_s}));
+    EXPECT_EQ(get<QLabel>("lbl_cliente")->text(), u"Cliente"_s);
+    EXPECT_EQ(get<QLabel>("lbl_prezzo")->text(), u"Prezzo vend."_s);
     // Refused or not, the line is written.
     EXPECT_EQ(w->findChild<QTableWidget*>(u"grid_righe"_s)->rowCount(), 1);
 }
