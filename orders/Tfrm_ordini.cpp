@@ -407,8 +407,12 @@ void Tfrm_ordini::partyChosen() {
             {code});
         m_earlier->setRowCount(static_cast<int>(rows.size()));
         for (int r = 0; r < rows.size(); ++r)
-            for (int c = 0; c < 5; ++c)
-                m_earlier->setItem(r, c, new QTableWidgetItem(rows[r][c].toString()));
+            for (int c = 0; c < 5; ++c) {
+                QString text = rows[r][c].toString();
+                if (c == 1) text = QDate::fromString(text.left(10), Qt::ISODate).toString(u"dd/MM/yyyy");
+                if (c == 4) text = QString::number(rows[r][c].toDouble()).replace(u'.', u',');
+                m_earlier->setItem(r, c, new QTableWidgetItem(text));
+            }
     } catch (const StoreError& e) {
         Dialogs::instance().error(kTitle, e.message(), this);
     }

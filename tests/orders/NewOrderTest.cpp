@@ -229,6 +229,17 @@ TEST_F(NewOrderTest, ChoosingThePartyShowsItsCard) {
         {"lbl_cf", u"FRNUNO"_s},          {"lbl_gruppo", u"Ferramenta"_s},  {"lbl_cat_fisc", u"Ordinaria"_s},
         {"lbl_es_iva", u"N"_s}};
     for (const auto& [name, text] : shown) EXPECT_EQ(get<QLabel>(name)->text(), text) << name;
+    // Its earlier lines follow the kind of order chosen.
+    Probe::exec(ordersPath, u"INSERT INTO ordini (ordine, data, COD_FORN, COD_ART, DES, QUANT) VALUES "
+                            "(3, '2026-11-05', 'F001', 'A1', 'Articolo A1', 2.5)"_s);
+    auto* earlier = w->findChild<QTableWidget*>(u"grid_ordini"_s);
+    get<QRadioButton>("radio_cliente")->click();
+    EXPECT_EQ(earlier->rowCount(), 0);
+    get<QRadioButton>("radio_fornitore")->click();
+    ASSERT_EQ(earlier->rowCount(), 1);
+    QStringList cells;
+    for (int c = 0; c < earlier->columnCount(); ++c) cells << earlier->item(0, c)->text();
+    EXPECT_EQ(cells, (QStringList{u"3"_s, u"05/11/2026"_s, u"A1"_s, u"Articolo A1"_s, u"2,5"_s}));
 }
 
 TEST_F(NewOrderTest, DoubleClicksOpenTheSearchOnTheirPage) {
