@@ -201,6 +201,7 @@ ExportOutcome EInvoiceExport::run(const QList<QPair<InvoiceArchives, InvoiceKey>
         bool anyNew = false;
         for (const Pending& p : pending) anyNew = anyNew || p.remember;
         if (anyNew) {
+            for (const QString& path : std::as_const(scanned)) m_store.backupOnce(path);
             Transaction tx(m_store);
             for (const Pending& p : pending) {
                 if (!p.remember) continue;

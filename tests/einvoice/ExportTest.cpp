@@ -217,7 +217,7 @@ TEST_F(EInvoiceExportTest, NamesAndLongDescriptionsAreEscapedTransliteratedAndWh
     while (description.size() < 1200) description += u"descrizione lunga "_s;
     description.truncate(1200);
     SeedInvoice s;
-    s.lines = {{description, 2, 3.25, 0, 22}};
+    s.lines = {{description, 2, 3.25, 0, 22}, {u"Consegna al piano"_s, 0, 0, 0, 0}};
     invoice(s);
     const ExportOutcome o = exportOne(1);
     const XmlValues v = writtenValid(o);
@@ -225,6 +225,10 @@ TEST_F(EInvoiceExportTest, NamesAndLongDescriptionsAreEscapedTransliteratedAndWh
     EXPECT_EQ(v.all(u"Anagrafica/Denominazione"_s).value(1), name);
     const QString expected = latinText(description, 0);
     EXPECT_TRUE(expected.startsWith(u"Lódz - tubo EURdescrizione lunga"_s)) << expected.toStdString();
+    // A text line without figures goes with the goods' rate, at zero.
+    EXPECT_EQ(v.all(u"DettaglioLinee/Descrizione"_s).value(1), u"Consegna al piano"_s);
+    EXPECT_EQ(v.all(u"DettaglioLinee/PrezzoTotale"_s), (QStringList{u"6.50"_s, u"0.00"_s}));
+    EXPECT_EQ(v.all(u"DettaglioLinee/AliquotaIVA"_s), (QStringList{u"22.00"_s, u"22.00"_s}));
     const QString first = v.one(u"DettaglioLinee/Descrizione"_s);
     EXPECT_EQ(first.size(), 1000);
     EXPECT_EQ(v.all(u"AltriDatiGestionali/TipoDato"_s), QStringList(4, u"SEGUE"_s));
