@@ -22,7 +22,12 @@ QStringList missingCompanyData(const Party& c) {
     static const QRegularExpression cap(QStringLiteral("^[0-9]{5}$"));
     if (!cap.match(c.cap.trimmed()).hasMatch()) missing << QStringLiteral("CAP");
     if (blank(c.city)) missing << QStringLiteral("comune");
-    if (blank(c.nation)) missing << QStringLiteral("nazione");
+    static const QRegularExpression nation(QStringLiteral("^[A-Z]{2}$"));
+    if (!nation.match(c.nation).hasMatch()) missing << QStringLiteral("nazione (due lettere)");
+    static const QRegularExpression province(QStringLiteral("^([A-Z]{2})?$"));
+    if (!province.match(c.province).hasMatch()) missing << QStringLiteral("provincia (due lettere)");
+    static const QRegularExpression fiscal(QStringLiteral("^([A-Z0-9]{11,16})?$"));
+    if (!fiscal.match(c.fiscalCode).hasMatch()) missing << QStringLiteral("codice fiscale valido");
     return missing;
 }
 
@@ -67,6 +72,12 @@ QStringList check(const Document& d) {
     else if (!QRegularExpression(QStringLiteral("^[0-9]{5}$")).match(c.cap.trimmed()).hasMatch())
         out << QStringLiteral("Il CAP del cliente %1 non è valido: %2.").arg(who, c.cap.trimmed());
     if (blank(c.city)) out << QStringLiteral("Il cliente %1 non ha il comune.").arg(who);
+    if (!QRegularExpression(QStringLiteral("^([A-Z0-9]{11,16})?$")).match(c.fiscalCode).hasMatch())
+        out << QStringLiteral("Il codice fiscale del cliente %1 non è valido: %2.").arg(who, c.fiscalCode);
+    if (!QRegularExpression(QStringLiteral("^[A-Z]{2}$")).match(c.nation).hasMatch())
+        out << QStringLiteral("La nazione del cliente %1 non è valida: %2 (due lettere).").arg(who, c.nation);
+    if (c.vatNumber.size() > 28)
+        out << QStringLiteral("La partita IVA del cliente %1 è troppo lunga.").arg(who);
 
     if (d.destination.isEmpty())
         out << QStringLiteral("Il cliente %1 non ha né il codice destinatario SDI né la PEC.").arg(who);

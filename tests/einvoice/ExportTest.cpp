@@ -246,6 +246,8 @@ TEST_F(EInvoiceExportTest, EachCheckRefusesTheInvoiceWithItsReasonAndWritesNothi
     } cases[] = {
         {"company", [this] { settings->setValue(u"FatturaPA", u"Denominazione", QString()); },
          u"Dati della ditta per la fattura elettronica incompleti: manca denominazione (o nome e cognome)"_s},
+        {"fiscal code", [this] { setCustomer(u"C1"_s, u"CF"_s, u"RSS-123"_s); },
+         u"Il codice fiscale del cliente Rossi Mario Srl non è valido: RSS-123."_s},
         {"identity", [this] { setCustomer(u"C1"_s, u"PIVA"_s, QString()); },
          u"Il cliente Rossi Mario Srl non ha né partita IVA né codice fiscale."_s},
         {"address", [this] { setCustomer(u"C1"_s, u"VIA"_s, QString()); },

@@ -142,6 +142,8 @@ TEST(EInvoiceWriter, EachSumTheExchangeSystemChecksRefusesABrokenDocument) {
          u"La riga 3 (Servizio esente) è a IVA 0%: manca la Natura"_s},
         {"company", [](Document& d) { d.company.vatNumber.clear(); },
          u"Dati della ditta per la fattura elettronica incompleti: manca partita IVA"_s},
+        {"company province", [](Document& d) { d.company.province = u"Torino"_s; },
+         u"Dati della ditta per la fattura elettronica incompleti: manca provincia (due lettere)"_s},
         {"destination", [](Document& d) { d.destination = u"abc"_s; },
          u"Il codice destinatario SDI \"abc\" del cliente Rossi Srl non è valido"_s},
     };
