@@ -8,6 +8,8 @@
 #include "app/WindowFactories.h"
 #include "invoices/Tfrm_esporta_fpa.h"
 #include "invoices/Tscorre_fatt.h"
+#include "settings/IniFile.h"
+#include "tests/app/ShellFixture.h"
 #include "tests/einvoice/EInvoiceFixture.h"
 #include "ui/DateEdit.h"
 
@@ -149,4 +151,42 @@ TEST_F(EInvoiceBrowser, AnExportWhoseLastWriteFailsLeavesArchiveAndFolderAndSays
     EXPECT_TRUE(Dialogs::instance().shown().first().text.contains(u"disco pieno"_s))
         << qPrintable(Dialogs::instance().shown().first().text);
     EXPECT_EQ(ctx.settings->integer(u"FatturaPA", u"Progressivo"), 1) << "no number used up";
+}
+
+namespace {
+class EInvoiceBrowserShell : public ShellFixture {};
+}  // namespace
+
+TEST_F(EInvoiceBrowserShell, TheMenusBrowserExportsThroughTheProgram) {
+    prepareArchives();
+    const QString data = base.file(u"Dati"_s);
+    Probe::exec(data + u"/anagrafica.db"_s,
+                u"INSERT INTO anagrafica (COD_CLI, NOME, PIVA, CLIENTE) VALUES ('C1', 'Rossi Mario', '12345678903', 1)"_s);
+    Probe::exec(data + u"/fatture26.db"_s,
+                u"INSERT INTO fatture26 (fattura, cod_cli, data, tipodoc, imp_tot, iva_tot, tot_fatt) "
+                u"VALUES (4, 'C1', '2026-12-01', 'Fattura', 100, 22, 122)"_s);
+    start();
+    QStringList said;
+    onModal<QDialog>([&](QDialog& browser) {
+        EXPECT_EQ(browser.objectName(), u"Tscorre_fatt"_s);
+        QTimer::singleShot(0, &browser, [&] {
+            QTest::mouseClick(browser.findChild<QPushButton*>(u"btn_esporta_fpa"_s), Qt::LeftButton);
+            said = Dialogs::instance().shownTexts();
+            browser.reject();
+        });
+    });
+    onModal<QDialog>([](QDialog& choice) {
+        EXPECT_EQ(choice.objectName(), u"Tfrm_esporta_fpa"_s);
+        EXPECT_TRUE(choice.findChild<QRadioButton*>(u"rb_fpa_corrente"_s)->isChecked());
+        QTest::mouseClick(choice.findChild<QPushButton*>(u"btn_fpa_esporta"_s), Qt::LeftButton);
+    });
+    trigger(u"mnu_scorre_fatture1"_s);
+    EXPECT_TRUE(waitFor([this] { return modalsServed(); }));
+    EXPECT_TRUE(waitFor([&] { return !said.isEmpty(); }));
+    // The last message is the export's (the start may have said something of its own).
+    ASSERT_FALSE(said.isEmpty());
+    // Neither company data nor the customer's destination: refused, named, nothing written.
+    EXPECT_TRUE(said.last().startsWith(u"Fatture rifiutate: 1\n  Fattura n. 4 del 01/12/2026 (cliente C1):\n"_s))
+        << qPrintable(said.last());
+    EXPECT_TRUE(QDir(base.file(u"FatturaPA"_s)).isEmpty(QDir::Files)) << "nothing written";
 }
