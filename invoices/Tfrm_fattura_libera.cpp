@@ -72,7 +72,10 @@ Tfrm_fattura_libera::Tfrm_fattura_libera(AppContext& ctx, QWidget* parent)
     buildUi();
 }
 
-Tfrm_fattura_libera::~Tfrm_fattura_libera() = default;
+Tfrm_fattura_libera::~Tfrm_fattura_libera() {
+    // A focused edit going with the window emits editingFinished: not into a window gone.
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
 
 Tfrm_cerca& Tfrm_fattura_libera::searchDialog() {
     if (m_ctx.windows) return m_ctx.windows->window<Tfrm_cerca>();
@@ -252,7 +255,8 @@ void Tfrm_fattura_libera::buildUi() {
     for (int i = 0; i < 3; ++i) {
         edt_note[i] = edit(this, QStringLiteral("edt_note%1").arg(i + 1));
         edt_note[i]->setMaxLength(80);
-        f->addWidget(edt_note[i], r + 4 + i, 0, 1, 6);
+        f->addWidget(new QLabel(QStringLiteral("Note %1").arg(i + 1), this), r + 4 + i, 0);
+        f->addWidget(edt_note[i], r + 4 + i, 1, 1, 5);
     }
     r += 7;
     chk_scarico = new QCheckBox(QStringLiteral("Scarica la merce dal magazzino"), this);

@@ -321,4 +321,15 @@ TEST_F(FreeInvoiceWindowTest, CustomerAndArticleAreFoundWithTheSearchDialog) {
     EXPECT_EQ(find<QComboBox>("cmb_iva")->currentText(), VatRates(*settings).defaultRate()->text());
 }
 
+TEST_F(FreeInvoiceWindowTest, TheWindowGoesQuietlyWithAFieldBeingTyped) {
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->activateWindow();
+    edit("edt_cod_cli")->setFocus();
+    QTest::keyClicks(edit("edt_cod_cli"), u"C"_s);
+    EXPECT_TRUE(edit("edt_cod_cli")->hasFocus());
+    w.reset();  // the field loses its focus as it goes
+    EXPECT_TRUE(Dialogs::instance().shown().isEmpty());
+}
+
 }  // namespace
