@@ -65,3 +65,19 @@ TEST_F(EInvoiceBatch, ABadCommandLineIsRefusedWithTheUsage) {
     }
     EXPECT_FALSE(QFileInfo::exists(out));
 }
+
+TEST_F(EInvoiceBatch, AFailedWriteOfTheFileNamesLeavesEverythingAsItWasAndExitsThree) {
+    invoice(threeRates(1));
+    invoice(threeRates(2));
+    ASSERT_TRUE(settings->save());
+    Probe::exec(header(), u"CREATE TRIGGER no_file AFTER UPDATE OF file_fpa ON fatture26 WHEN NEW.fattura = 2 "
+                          u"BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"_s);
+    const QString before = Probe::dump(header());
+    const QByteArray ini = base.read(u"zelvarin.ini"_s);
+    const CommandOutcome o = run();
+    EXPECT_EQ(o.code, 3) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(u"Esportazione annullata, nessun file scritto:"_s)) << o.err.toStdString();
+    EXPECT_EQ(Probe::dump(header()), before);
+    EXPECT_EQ(base.read(u"zelvarin.ini"_s), ini);
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}

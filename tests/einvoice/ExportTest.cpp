@@ -353,7 +353,7 @@ TEST_F(EInvoiceExportTest, AFailedLastWriteLeavesArchivesFilesAndProgressiveAsTh
     EXPECT_TRUE(o.failure.contains(u"disco pieno"_s));
     EXPECT_TRUE(EInvoiceExport::summaryText(o).contains(o.failure));
     EXPECT_EQ(Probe::dump(header()) + Probe::dump(lines()), before);
-    EXPECT_TRUE(filesOut().isEmpty());
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());  // no temporary left
     Settings reread(base.path());
     reread.load();
     EXPECT_EQ(reread.integer(u"FatturaPA", u"Progressivo"), 1);
