@@ -150,6 +150,11 @@ std::optional<QString> FreeInvoice::checkLine(const FreeInvoiceLine& l, int inde
     if (l.price.units() < 0)
         return QStringLiteral("Il prezzo della riga %1 non può essere negativo.")
             .arg(l.name(index));
+    // Far beyond any invoice: the amount would leave the range money is counted in.
+    constexpr double kLimit = 1e9;
+    if (l.quant > kLimit || l.price.toDouble() > kLimit)
+        return QStringLiteral("La quantità o il prezzo della riga %1 è fuori misura.")
+            .arg(l.name(index));
     if (l.sconto < 0 || l.sconto > 100)
         return QStringLiteral("Lo sconto della riga %1 deve essere tra 0 e 100.")
             .arg(l.name(index));
