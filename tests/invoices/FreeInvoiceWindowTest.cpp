@@ -332,4 +332,83 @@ TEST_F(FreeInvoiceWindowTest, TheWindowGoesQuietlyWithAFieldBeingTyped) {
     EXPECT_TRUE(Dialogs::instance().shown().isEmpty());
 }
 
+TEST_F(FreeInvoiceWindowTest, FooterAmountsMoveTheTotalsByTheInvoicingRule) {
+    typeExampleInvoice(u"Fattura"_s);
+    struct Case {
+        const char* name;
+        QString taxable, exempt, processing, discount, exemption;
+        Money taxableM, exemptM, processingM;
+        double discountP;
+    };
+    const Case cases[] = {
+        {"expenses",
+         u"10,00"_s,
+         u"2"_s,
+         {},
+         {},
+         {},
+         Money::fromCents(1000),
+         Money::fromCents(200),
+         {},
+         0},
+        {"processing and discount",
+         {},
+         {},
+         u"15,50"_s,
+         u"10"_s,
+         {},
+         {},
+         {},
+         Money::fromCents(1550),
+         10},
+        {"exemption",
+         u"10"_s,
+         {},
+         {},
+         u"5"_s,
+         u"Art. 8 c.1 DPR 633/72"_s,
+         Money::fromCents(1000),
+         {},
+         {},
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        type(edit("ed_spese_imp"), c.taxable);
+        type(edit("ed_spese_esiva"), c.exempt);
+        type(edit("ed_lavoraz"), c.processing);
+        type(edit("ed_sconto"), c.discount);
+        type(edit("edt_art_esenzione"), c.exemption);
+        FreeInvoiceDraft typed;
+        typed.lines = exampleLines();
+        DocumentTotals t = FreeInvoice(*store, *settings).totalsOf(typed);
+        t.setTaxableExpenses(c.taxableM);
+        t.setExemptExpenses(c.exemptM);
+        t.setGeneralProcessing(c.processingM);
+        t.setDiscountPercent(c.discountP);
+        t.setExemption(c.exemption);
+        EXPECT_EQ(w->totals().total(), t.total());
+        EXPECT_EQ(edit("tot_fatt")->text(), t.total().format());
+        EXPECT_EQ(edit("edt_iva_tot")->text(), t.vatTotal().format());
+        EXPECT_EQ(*Money::parse(edit("edt_imp_scad1")->text()) +
+                      *Money::parse(edit("edt_imp_scad2")->text()),
+                  t.total());
+    }
+    EXPECT_EQ(edit("edt_iva_tot")->text(), u"0,00"_s) << "no VAT with an exemption";
+}
+
+TEST_F(FreeInvoiceWindowTest, LeavingWithUnsavedLinesAsksFirst) {
+    w->show();
+    textLine(u"Trasporto"_s, u"1"_s, u"50"_s, u"10"_s);
+    Dialogs::instance().queueAnswer(DlgButton::No);
+    click("btn_uscita");
+    EXPECT_EQ(lastShown(),
+              u"Confermi l'uscita dall'inserimento?\r\nTutti i dati inseriti saranno "
+              "persi \r\ne dovranno essere reinseriti."_s);
+    EXPECT_TRUE(w->isVisible());
+    Dialogs::instance().queueAnswer(DlgButton::Yes);
+    click("btn_uscita");
+    EXPECT_FALSE(w->isVisible());
+}
+
 }  // namespace
