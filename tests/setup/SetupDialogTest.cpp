@@ -245,6 +245,13 @@ TEST_F(SetupDialog, EInvoicePageShowsTheDefaultsAndRefusesEachWrongValueWritingN
         EXPECT_EQ(ctx.settings->text(u"FatturaPA", u"CAP"), QString());
         edit->setText(good);
     }
+    control<QSpinBox>(u"num_fpa_progressivo"_s)->setValue(0);
+    Dialogs::instance().reset();
+    click(u"btn_conferma_setup"_s);
+    EXPECT_EQ(Dialogs::instance().shownTexts(),
+              QStringList{u"Dati della fattura elettronica non validi, la configurazione non è stata salvata:\r\n"
+                          u"Il progressivo dei file deve essere almeno 1."_s});
+    EXPECT_EQ(base.read(u"zelvarin.ini"_s), before);
 }
 
 TEST_F(SetupDialog, ARegimeOutsideTheListMustBeChosenAgain) {
