@@ -252,4 +252,26 @@ TEST_F(FreeInvoiceTest, DiscountedLinesStoreTheirNetPriceAndRoundedAmount) {
     EXPECT_EQ(Probe::count(path(u"Archivio scadenze")), 0);
 }
 
+TEST_F(FreeInvoiceTest, ACreditNoteGivesGoodsBackAndNamesTheInvoiceItRefersTo) {
+    FreeInvoice invoice(*store, *settings);
+    FreeInvoiceDraft d = draft(u"Nota di accredito"_s);
+    d.lines = {exampleLines()[0]};  // 3 × 12,40 at 22 %: 37,20 + 8,18
+    d.stock = FreeInvoiceStock::GiveBack;
+    d.paymentTerm = u"R.F."_s;
+    d.refersTo = 41;
+    d.refersToDate = QDate(2026, 11, 30);
+    const FreeInvoiceOutcome out = invoice.registerInvoice(d);
+    ASSERT_TRUE(out.ok()) << out.error.toStdString();
+    EXPECT_EQ(unloaded(u"A1"_s), 2.0);  // 5 unloaded before, 3 back
+    EXPECT_EQ(rows(u"Archivio DDT Detail", u"SELECT COD, QUANT, CAUSALE FROM %1"_s),
+              (QList<QVariantList>{{u"A1"_s, 3.0, u"Nota di accredito"_s}}));
+    EXPECT_EQ(rows(u"Archivio fatture Master",
+                   u"SELECT TIPODOC, TOT_FATT, FATT_RIF, DATA_RIF FROM %1 WHERE FATTURA = "_s +
+                       QString::number(d.number)),
+              (QList<QVariantList>{{u"Nota di accredito"_s, 45.38, 41, u"2026-11-30"_s}}));
+    // Its deadline is owed to the customer.
+    EXPECT_EQ(rows(u"Archivio scadenze", u"SELECT DATA, DARE, AVERE FROM %1"_s),
+              (QList<QVariantList>{{u"2026-12-11"_s, 45.38, 0.0}}));
+}
+
 }  // namespace
