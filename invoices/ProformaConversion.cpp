@@ -106,7 +106,7 @@ ProformaConversionOutcome ProformaConversion::convert(const InvoiceArchives& pro
     QStringList refusals;
     for (int i = 0; i < lines.size(); ++i) {
         const QVariantMap& l = lines[i];
-        const TotalsLine t{QStringLiteral("riga %1 (%2 %3)").arg(i + 1).arg(text(l, u"COD"), text(l, u"DES")),
+        const TotalsLine t{QStringLiteral("%1 (%2)").arg(i + 1).arg((text(l, u"COD") + u' ' + text(l, u"DES")).trimmed()),
                            figure(l, u"QUANT"),
                            figure(l, u"PREZZONETT"),
                            figure(l, u"PERC_IVA"),

@@ -111,6 +111,19 @@ TEST_F(ProformaWindow, DeletingAProformaLeavesTheDeadlinesOfTheSameNumberedInvoi
     EXPECT_EQ(Probe::rows(seed->deadlines(), u"SELECT COUNT(*) FROM scad WHERE fattura = 1"_s)[0][0].toInt(), 4);
 }
 
+TEST_F(ProformaWindow, ALineAtARateNotConfiguredIsRefusedNamingIt) {
+    Probe::exec(proformaLines(), u"UPDATE fatt_proforma_dett26 SET perc_iva = 20 WHERE id = 2"_s);
+    open();
+    chooseProforma();
+    selectNumber(1);
+    const QString before = everything();
+    Dialogs::instance().queueAnswer(DlgButton::Yes);
+    click(u"btn_trasforma_fattura"_s);
+    EXPECT_TRUE(shown(u"L'aliquota IVA 20% della riga 2 (Montaggio in cantiere) non è tra le tre aliquote"_s))
+        << allShown().toStdString();
+    EXPECT_EQ(everything(), before);
+}
+
 TEST_F(ProformaWindow, ANoOrAFailedLastWriteChangesNothing) {
     open();
     chooseProforma();
