@@ -285,7 +285,8 @@ void FreeInvoice::write(const FreeInvoiceDraft& d, const DocumentTotals& totals,
     const NextNumber numbering(m_store, a.header, QStringLiteral("fattura"));
     const QString header = m_store.table(a.header);
     const QString lines = m_store.table(a.lines);
-    const bool stock = d.stock != FreeInvoiceStock::None;
+    // A proforma sells nothing yet: the goods leave with the invoice it becomes.
+    const bool stock = d.stock != FreeInvoiceStock::None && !isProforma(d.kind);
     StockArchives sa = StockArchives::fromSettings(m_settings);
     StockOps ops(m_store, sa);
     if (stock) {

@@ -60,8 +60,8 @@ struct FreeInvoiceDraft {
     QString note1, note2, note3;
     QString gruppo, catFisc;
     QList<FreeInvoiceLine> lines;
-    FreeInvoiceStock stock = FreeInvoiceStock::None;
-    bool writeDeadlines = false;  // never for a proforma
+    FreeInvoiceStock stock = FreeInvoiceStock::None;  // none for a proforma
+    bool writeDeadlines = false;                      // never for a proforma
     bool paid = false;
     // Due dates and instalments typed or changed by hand; empty: from the term and the total.
     QList<QDate> dueDates;

@@ -381,7 +381,8 @@ void Tfrm_fattura_libera::cmb_tipodocChange() {
     const QString kind = cmb_tipodoc->currentText();
     const bool proforma = FreeInvoice::isProforma(kind);
     chk_scarico->setChecked(kind == kAccompanying);
-    // A proforma is no receivable: it never reaches the deadlines.
+    // A proforma sells nothing yet and is no receivable: no stock, no deadlines.
+    chk_scarico->setEnabled(!proforma);
     chk_scadenzario->setChecked(!proforma);
     chk_scadenzario->setEnabled(!proforma);
     if (!m_registered) proposeNumber();

@@ -80,14 +80,15 @@ TEST_F(FreeInvoiceTest, OneTransactionWritesHeaderLinesStockMovementsAndDeadline
     EXPECT_EQ(invoice.proposeNumber(u"Fattura"_s), 43);
 }
 
-TEST_F(FreeInvoiceTest, ProformaHasItsOwnArchivesAndNumberingAndNoDeadlines) {
+TEST_F(FreeInvoiceTest, ProformaHasItsOwnArchivesAndNumberingNoStockAndNoDeadlines) {
     FreeInvoice invoice(*store, *settings);
     ASSERT_TRUE(invoice.registerInvoice(draft(u"Fattura"_s)).ok());
     const QString fiscal = Probe::dump(path(u"Archivio fatture Master")) +
                            Probe::dump(path(u"Archivio fatture Detail"));
     const qint64 deadlines = Probe::count(path(u"Archivio scadenze"));
-    FreeInvoiceDraft d = draft(FreeInvoice::proformaKind());
-    d.stock = FreeInvoiceStock::None;
+    const QString stock =
+        Probe::dump(path(u"Archivio Magazzino")) + Probe::dump(path(u"Archivio DDT Detail"));
+    const FreeInvoiceDraft d = draft(FreeInvoice::proformaKind());  // unload and deadlines asked
     EXPECT_EQ(d.number, 1);
     const FreeInvoiceOutcome out = invoice.registerInvoice(d);
     ASSERT_TRUE(out.ok()) << out.error.toStdString();
@@ -96,6 +97,8 @@ TEST_F(FreeInvoiceTest, ProformaHasItsOwnArchivesAndNumberingAndNoDeadlines) {
                   Probe::dump(path(u"Archivio fatture Detail")),
               fiscal);
     EXPECT_EQ(Probe::count(path(u"Archivio scadenze")), deadlines);
+    EXPECT_EQ(Probe::dump(path(u"Archivio Magazzino")) + Probe::dump(path(u"Archivio DDT Detail")),
+              stock);
     EXPECT_EQ(
         rows(u"Archivio fatture proforma Master", u"SELECT FATTURA, TIPODOC, TOT_FATT FROM %1"_s),
         (QList<QVariantList>{{1, u"Fattura proforma"_s, 183.58}}));

@@ -188,6 +188,7 @@ TEST_F(FreeInvoiceWindowTest, KindsChooseTheStockUnloadTheDeadlinesAndTheNumberi
         chooseKind(c.kind);
         EXPECT_EQ(find<QCheckBox>("chk_scarico")->isChecked(), c.unload);
         EXPECT_EQ(find<QCheckBox>("chk_scadenzario")->isEnabled(), c.deadlines);
+        EXPECT_EQ(find<QCheckBox>("chk_scarico")->isEnabled(), c.deadlines) << "not for a proforma";
         EXPECT_EQ(edit("edt_num_fatt")->text(), QString::fromLatin1(c.number));
     }
     EXPECT_EQ(find<QComboBox>("cmb_tipodoc")->count(), 8);
