@@ -78,11 +78,20 @@ void QuoteArchive::clearWorking() {
     m_store.exec(QStringLiteral("DELETE FROM %1").arg(m_store.table(m_archives.working)));
 }
 
+// The statement of a line insert into a table already resolved: built once per command.
+static QString lineInsert(const QString& table) {
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .arg(table, kLineColumns);
+}
+
 void QuoteArchive::insertLine(const QString& archive, const QuoteLine& l, qint64 number,
                               const QDate& date, const QString& codCli, qint64 id) {
-    m_store.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                "?, ?, ?, ?, ?)")
-                     .arg(m_store.table(archive), kLineColumns),
+    insertLineSql(lineInsert(m_store.table(archive)), l, number, date, codCli, id);
+}
+
+void QuoteArchive::insertLineSql(const QString& sql, const QuoteLine& l, qint64 number,
+                                 const QDate& date, const QString& codCli, qint64 id) {
+    m_store.exec(sql,
                  {number, dateOrNull(date), codCli, l.cod, l.des, l.note, l.unitamis, l.quant,
                   l.prezzo, l.sconto, l.prezzonett(), l.amount().toDouble(), l.percIva,
                   l.prezzoAlfa, l.stampaAlfa, l.immagine, id});
@@ -211,7 +220,8 @@ QuoteFigures QuoteArchive::save(const QuoteHeader& h) {
          h.flags[2] ? dateOrNull(h.dates[2]) : QVariant(), h.flags[0], h.flags[1], h.flags[2],
          h.piva, h.cf, h.consegna, dateOrNull(h.validita), h.firma, catFisc, h.titoloesen});
     qint64 id = 0;
-    for (const QuoteLine& l : lines) insertLine(m_archives.lines, l, h.number, h.date, h.codCli, ++id);
+    const QString insert = lineInsert(m_store.table(m_archives.lines));
+    for (const QuoteLine& l : lines) insertLineSql(insert, l, h.number, h.date, h.codCli, ++id);
     m_store.exec(QStringLiteral("DELETE FROM %1").arg(m_store.table(m_archives.working)));
     tx.commit();
     return f;

@@ -106,6 +106,8 @@ private:
     void checkLengths(const QuoteHeader& header, const QList<QuoteLine>& lines) const;
     void insertLine(const QString& archive, const QuoteLine& line, qint64 number,
                     const QDate& date, const QString& codCli, qint64 id);
+    void insertLineSql(const QString& sql, const QuoteLine& line, qint64 number,
+                       const QDate& date, const QString& codCli, qint64 id);
     QuoteFigures writeFigures(qint64 number);
     void renumber(const QString& archive, qint64 number);
 
