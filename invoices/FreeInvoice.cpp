@@ -125,22 +125,6 @@ std::optional<FreeInvoiceArticle> FreeInvoice::article(const QString& code, int 
     return articleOf(rows.first());
 }
 
-QList<FreeInvoiceArticle> FreeInvoice::articlesByDescription(const QString& text, int priceList,
-                                                             int limit) const {
-    QList<FreeInvoiceArticle> out;
-    const QString warehouse = m_settings.text(kPath, u"Archivio Magazzino");
-    if (text.trimmed().isEmpty() || !Store::exists(warehouse)) return out;
-    for (const QVariantList& r : m_store.rows(
-             QStringLiteral("SELECT cod, COALESCE(des, ''), COALESCE(um, ''), COALESCE(%1, 0), "
-                            "COALESCE(iva, 0) FROM %2 WHERE des LIKE ? ESCAPE '\\' ORDER BY des "
-                            "LIMIT ?")
-                 .arg(priceColumn(priceList), m_store.table(warehouse)),
-             {QStringLiteral("%") + Store::likeLiteral(text.trimmed()) + QStringLiteral("%"),
-              limit}))
-        out.append(articleOf(r));
-    return out;
-}
-
 std::optional<QString> FreeInvoice::checkLine(const FreeInvoiceLine& l, int index) const {
     if (l.cod.trimmed().isEmpty() && l.des.trimmed().isEmpty())
         return QStringLiteral("La riga %1 non ha né articolo né descrizione.").arg(index);

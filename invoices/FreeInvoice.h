@@ -114,9 +114,6 @@ public:
     std::optional<Customer> customer(const QString& code) const;
     // An article by its code (any letter case), priced by price list 0..4.
     std::optional<FreeInvoiceArticle> article(const QString& code, int priceList) const;
-    // Articles whose description contains the text, by description, at most `limit`.
-    QList<FreeInvoiceArticle> articlesByDescription(const QString& text, int priceList,
-                                                    int limit = 50) const;
 
     // The refusal of a line at entry: no description, a non-zero rate outside the three
     // configured ones (naming the rate), a negative quantity or price.

@@ -191,9 +191,6 @@ TEST_F(FreeInvoiceTest, ArticlesArePricedByTheCustomersPriceList) {
         EXPECT_EQ(a->cod, u"A1"_s);
         EXPECT_EQ(a->price, c.price);
         EXPECT_EQ(a->rate, VatRate::fromHundredths(2200));
-        const auto found = invoice.articlesByDescription(u"inox"_s, who->listino);
-        ASSERT_EQ(found.size(), 1);
-        EXPECT_EQ(found[0].price, c.price);
     }
     // An article without a rate of its own leaves the choice to the line.
     EXPECT_FALSE(invoice.article(u"B2"_s, 0)->rate.has_value());
