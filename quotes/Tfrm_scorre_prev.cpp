@@ -593,11 +593,7 @@ void Tfrm_scorre_prev::btn_cancella_preventivoClick() {
         return;
     }
     // The selection is read again in full.
-    m_filter = {};
-    m_customerFiltered.clear();
-    m_customerFilter->setText(kFilterCustomer);
-    m_customerSum->clear();
-    select(m_filter, 0);
+    btn_reset_filtriClick();
 }
 
 void Tfrm_scorre_prev::btn_duplicaClick() {

@@ -117,7 +117,7 @@ TEST_F(QuoteOrderTest, AFailedLastLineLeavesTheOrderArchiveAsItWasAndSaysSo) {
     EXPECT_TRUE(Dialogs::instance().shown().first().text.contains(u"disco pieno"_s));
 }
 
-TEST_F(QuoteOrderTest, ATakenNumberOrAnEmptyDeliveryDateIsRefused) {
+TEST_F(QuoteOrderTest, ATakenNumberAnEmptyDeliveryDateOrAWideUnitIsRefused) {
     const QString before = Probe::dump(orders());
     click(u"btn_avanti"_s);
     QLineEdit* number = child<QLineEdit>(u"edt_num_ord"_s);
@@ -129,10 +129,18 @@ TEST_F(QuoteOrderTest, ATakenNumberOrAnEmptyDeliveryDateIsRefused) {
     child<QLineEdit>(u"dt_consegna"_s)->clear();
     Q_EMIT child<QLineEdit>(u"dt_consegna"_s)->editingFinished();
     click(u"btn_registra"_s);
+    // A unit wider than the order archive's column.
+    Probe::exec(settings->text(u"Path", u"Archivio preventivi Detail"),
+                u"UPDATE preventivi_dett SET UNITAMIS = 'Confez' WHERE COD = 'A2'"_s);
+    window->prepare(7);
+    click(u"btn_avanti"_s);
+    click(u"btn_registra"_s);
     EXPECT_EQ(Probe::dump(orders()), before);
-    ASSERT_EQ(Dialogs::instance().shown().size(), 2);
+    ASSERT_EQ(Dialogs::instance().shown().size(), 3);
     EXPECT_TRUE(Dialogs::instance().shown()[0].text.contains(u"4"_s));
     EXPECT_TRUE(Dialogs::instance().shown()[1].text.contains(u"data di consegna"_s));
+    EXPECT_TRUE(Dialogs::instance().shown()[2].text.contains(u"\"Unità di misura\" della voce A2"_s));
+    EXPECT_TRUE(child<QPushButton>(u"btn_registra"_s)->isEnabled());
 }
 
 }  // namespace
