@@ -207,6 +207,10 @@ TEST_F(CreditNoteWindow, ItsDeadlinesAreAmountsToGiveBack) {
         given += Money::fromDouble(r[0].toDouble());
     }
     EXPECT_EQ(given, Money::fromCents(1595));
+    // Without the give-back the stock stays as it was.
+    EXPECT_DOUBLE_EQ(Probe::rows(seed->warehouse(), u"SELECT qsc FROM magazzino WHERE cod = 'A2'"_s)[0][0].toDouble(),
+                     4.0);
+    EXPECT_EQ(Probe::count(seed->ddtLines()), 5);  // the DDT lines of the examples only
 }
 
 TEST_F(CreditNoteWindow, ThePartnerCardQuickViewSubtractsCreditNotes) {
