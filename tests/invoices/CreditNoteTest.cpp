@@ -220,9 +220,12 @@ TEST_F(CreditNoteWindow, ThePartnerCardQuickViewSubtractsCreditNotes) {
     Tfrm_clienti1 card(ctx);
     card.FormShow();
     auto* code = card.findChild<QLineEdit*>(u"edt_cod_cli"_s);
-    for (int i = 0; i < 3 && code->text() != u"C1"_s; ++i) card.btn_successivoClick();
+    auto press = [&card](const QString& name) {
+        QTest::mouseClick(card.findChild<QPushButton*>(name), Qt::LeftButton);
+    };
+    for (int i = 0; i < 3 && code->text() != u"C1"_s; ++i) press(u"btn_successivo"_s);
     ASSERT_EQ(code->text(), u"C1"_s);
-    card.quickViewClick(1);
+    press(u"btn_qv_fatture"_s);
     auto* grid = card.findChild<QTableWidget*>(u"grid_quick_view"_s);
     ASSERT_EQ(grid->rowCount(), 3);  // invoice 1, the note and the sums
     auto cell = [grid](int r, int c) { return grid->item(r, c) ? grid->item(r, c)->text() : QString(); };
