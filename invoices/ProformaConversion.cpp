@@ -73,14 +73,18 @@ QString ProformaConversion::question(qint64 proforma, qint64 number, const QDate
 }
 
 QString ProformaConversion::doneMessage(qint64 proforma, const ProformaConversionOutcome& out) {
-    return QStringLiteral("La fattura proforma n. %1 è diventata la fattura n. %2 del %3, totale € %4.")
-        .arg(proforma)
-        .arg(out.number)
-        .arg(dmy(out.date), out.total.format());
+    QString text = QStringLiteral("La fattura proforma n. %1 è diventata la fattura n. %2 del %3, totale € %4.")
+                       .arg(proforma)
+                       .arg(out.number)
+                       .arg(dmy(out.date), out.total.format());
+    if (out.deadlines > 0)
+        text += QStringLiteral("\r\nScadenze registrate: %1.").arg(out.deadlines);
+    return text;
 }
 
 ProformaConversionOutcome ProformaConversion::convert(const InvoiceArchives& proforma,
-                                                      const InvoiceKey& key, qint64 number) {
+                                                      const InvoiceKey& key, qint64 number,
+                                                      bool deadlines) {
     if (!m_store.usable(m_target.header) || !m_store.usable(m_target.lines))
         throw StoreError(QStringLiteral("L'archivio fatture dell'anno %1 non è disponibile.")
                              .arg(Clock::today().year()));
@@ -146,6 +150,10 @@ ProformaConversionOutcome ProformaConversion::convert(const InvoiceArchives& pro
     f.gruppo = text(*head, u"GRUPPO");
     f.catFisc = text(*head, u"CAT_FISC");
     f.dueDates = DueDates::dates(f.paymentTerm, today).value_or(QList<QDate>{});
+    if (deadlines && f.dueDates.isEmpty())
+        throw StoreError(QStringLiteral("Termine di pagamento non valido: \"%1\"; le scadenze non "
+                                        "possono essere calcolate.")
+                             .arg(f.paymentTerm));
     f.instalments = DueDates::instalments(totals.total(), static_cast<int>(f.dueDates.size()));
     for (int i = 0; i < 4; ++i)
         f.printDate[i] = i == 0 || rowValue(*head, QStringLiteral("FLAGPAG%1").arg(i + 1)).toBool();
@@ -182,6 +190,7 @@ ProformaConversionOutcome ProformaConversion::convert(const InvoiceArchives& pro
                   headerColumns,
               values);
     invoices.updateHeader(number, customer, totals, f);
+    if (deadlines) invoices.insertDeadlines(number, customer, f);
     if (canMark) {
         m_store.exec(QStringLiteral("UPDATE %1 SET fatt_rif = ?, data_rif = ? WHERE rowid = ?")
                          .arg(m_store.table(proforma.header)),
@@ -191,7 +200,7 @@ ProformaConversionOutcome ProformaConversion::convert(const InvoiceArchives& pro
                                  .arg(key.number));
     }
     tx.commit();
-    return {number, today, totals.total()};
+    return {number, today, totals.total(), deadlines ? static_cast<int>(f.dueDates.size()) : 0};
 }
 
 }  // namespace zel

@@ -16,6 +16,7 @@ struct ProformaConversionOutcome {
     qint64 number = 0;
     QDate date;
     Money total;
+    int deadlines = 0;
 };
 
 // A proforma made into a real invoice: the next number of the year's fiscal archive,
@@ -30,12 +31,16 @@ public:
     qint64 proposeNumber() const;
     static QString kind() { return QStringLiteral("Fattura"); }
 
-    // Header and lines of the invoice and the proforma's mark in one transaction.
-    // Throws StoreError with the Italian reason; nothing is written then.
+    // Header and lines of the invoice, its deadlines when asked (by the proforma's payment
+    // term from today) and the proforma's mark in one transaction. Throws StoreError with
+    // the Italian reason; nothing is written then.
     ProformaConversionOutcome convert(const InvoiceArchives& proforma, const InvoiceKey& key,
-                                      qint64 number);
+                                      qint64 number, bool deadlines = false);
 
     static QString question(qint64 proforma, qint64 number, const QDate& date);
+    static QString deadlinesQuestion() {
+        return QStringLiteral("Inserire le scadenze della nuova fattura nello scadenzario?");
+    }
     static QString doneMessage(qint64 proforma, const ProformaConversionOutcome& out);
 
 private:

@@ -489,11 +489,13 @@ void Tscorre_fatt::btn_trasforma_fatturaClick() {
         if (!d.yesNo(MsgIcon::Question, caption,
                      ProformaConversion::question(key->number, number, Clock::today()), this))
             return;
+        const bool deadlines =
+            d.yesNo(MsgIcon::Question, caption, ProformaConversion::deadlinesQuestion(), this);
         // Safety copies first, while no transaction is open.
         for (const QString& path : {conversion.target().header, conversion.target().lines,
-                                    m_archives.header})
+                                    conversion.target().deadlines, m_archives.header})
             if (Store::exists(path)) m_ctx.store->backupOnce(path);
-        out = conversion.convert(m_archives, *key, number);
+        out = conversion.convert(m_archives, *key, number, deadlines);
     } catch (const StoreError& e) {
         d.error(caption,
                 QStringLiteral("La fattura proforma n. %1 non è stata trasformata: gli archivi sono "

@@ -63,6 +63,7 @@ TEST_F(ProformaWindow, TrasformaInFatturaMakesTheNextInvoiceOfTodayWithTheSameLi
     chooseProforma();
     selectNumber(1);
     Dialogs::instance().queueAnswer(DlgButton::Yes);
+    Dialogs::instance().queueAnswer(DlgButton::No);  // no deadlines
     click(u"btn_trasforma_fattura"_s);
     EXPECT_TRUE(shown(u"Trasformare la fattura proforma n. 1 nella fattura n. 3 del 11/12/2026?"_s))
         << allShown().toStdString();
@@ -92,9 +93,39 @@ TEST_F(ProformaWindow, TrasformaInFatturaMakesTheNextInvoiceOfTodayWithTheSameLi
     const QString before = everything();
     Dialogs::instance().reset();
     Dialogs::instance().queueAnswer(DlgButton::Yes);
+    Dialogs::instance().queueAnswer(DlgButton::Yes);
     click(u"btn_trasforma_fattura"_s);
     EXPECT_TRUE(shown(u"La fattura proforma n. 1 è già stata trasformata nella fattura n. 3 del 11/12/2026."_s))
         << allShown().toStdString();
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_F(ProformaWindow, TheNewInvoicesDeadlinesFollowTheProformasTermFromToday) {
+    open();
+    chooseProforma();
+    selectNumber(1);
+    Dialogs::instance().queueAnswer(DlgButton::Yes);
+    Dialogs::instance().queueAnswer(DlgButton::Yes);
+    click(u"btn_trasforma_fattura"_s);
+    EXPECT_TRUE(shown(u"Inserire le scadenze della nuova fattura nello scadenzario?"_s));
+    ASSERT_TRUE(shown(u"Scadenze registrate: 1."_s)) << allShown().toStdString();
+    EXPECT_EQ(Probe::rows(seed->deadlines(),
+                          u"SELECT data, cod, des, avere, dare, data_fatt, pagato FROM scad WHERE fattura = 3"_s),
+              (QList<QVariantList>{{u"2027-01-31"_s, u"Bonifico"_s, u"Fattura N° 3 del 11/12/2026"_s, 218.58, 0.0,
+                                    u"2026-12-11"_s, u"N"_s}}));
+
+    // A proforma without a term that gives dates cannot have deadlines: nothing is written.
+    Probe::exec(proformaHeader(), u"INSERT INTO fatt_proforma26 (fattura, cod_cli, data, tipodoc, scadpag) "
+                                  u"VALUES (2, 'C2', '2026-12-06', 'Fattura proforma', 'a vista')"_s);
+    Probe::exec(proformaLines(), u"INSERT INTO fatt_proforma_dett26 (fattura, cod_cli, des, quant, prezzonett, "
+                                 u"perc_iva) VALUES (2, 'C2', 'Consulenza', 1, 80, 22)"_s);
+    chooseProforma();
+    selectNumber(2);
+    const QString before = everything();
+    Dialogs::instance().queueAnswer(DlgButton::Yes);
+    Dialogs::instance().queueAnswer(DlgButton::Yes);
+    click(u"btn_trasforma_fattura"_s);
+    EXPECT_TRUE(shown(u"Termine di pagamento non valido: \"a vista\""_s)) << allShown().toStdString();
     EXPECT_EQ(everything(), before);
 }
 
@@ -118,6 +149,7 @@ TEST_F(ProformaWindow, ALineAtARateNotConfiguredIsRefusedNamingIt) {
     selectNumber(1);
     const QString before = everything();
     Dialogs::instance().queueAnswer(DlgButton::Yes);
+    Dialogs::instance().queueAnswer(DlgButton::Yes);
     click(u"btn_trasforma_fattura"_s);
     EXPECT_TRUE(shown(u"L'aliquota IVA 20% della riga 2 (Montaggio in cantiere) non è tra le tre aliquote"_s))
         << allShown().toStdString();
@@ -137,6 +169,7 @@ TEST_F(ProformaWindow, ANoOrAFailedLastWriteChangesNothing) {
                                   u"SELECT RAISE(ABORT, 'disco pieno'); END"_s);
     const QString armed = everything();
     Dialogs::instance().queueAnswer(DlgButton::Yes);
+    Dialogs::instance().queueAnswer(DlgButton::Yes);  // with its deadlines
     click(u"btn_trasforma_fattura"_s);
     EXPECT_TRUE(shown(u"La fattura proforma n. 1 non è stata trasformata: gli archivi sono rimasti come prima."_s))
         << allShown().toStdString();
