@@ -245,8 +245,8 @@ QWidget* Tfrm_nuovo_preventivo::buildSecondPage() {
     auto* v = new QVBoxLayout(page);
     v->addWidget(new QLabel(QStringLiteral("2.Chiusura e riepilogo del preventivo")));
     auto* form = new QFormLayout;
-    for (const char16_t* name : {u"lbl_num_prev", u"lbl_imponibile", u"lbl_iva1", u"lbl_iva2",
-                                 u"lbl_iva3", u"lbl_iva_tot", u"lbl_totale"}) {
+    for (const char16_t* name : {u"lbl_cliente", u"lbl_num_prev", u"lbl_imponibile", u"lbl_iva1",
+                                 u"lbl_iva2", u"lbl_iva3", u"lbl_iva_tot", u"lbl_totale"}) {
         auto* caption = new QLabel;
         caption->setObjectName(QString::fromUtf16(name) + QStringLiteral("_caption"));
         auto* l = new QLabel;
@@ -255,6 +255,7 @@ QWidget* Tfrm_nuovo_preventivo::buildSecondPage() {
         m_summary.insert(caption->objectName(), caption);
         form->addRow(caption, l);
     }
+    m_summary[QStringLiteral("lbl_cliente_caption")]->setText(QStringLiteral("Cliente"));
     m_summary[QStringLiteral("lbl_num_prev_caption")]->setText(QStringLiteral("Preventivo n."));
     m_summary[QStringLiteral("lbl_imponibile_caption")]->setText(QStringLiteral("Imponibile"));
     m_summary[QStringLiteral("lbl_iva_tot_caption")]->setText(QStringLiteral("Totale IVA"));
@@ -710,6 +711,14 @@ void Tfrm_nuovo_preventivo::showSummary() {
     const QuoteFigures f = QuoteArchive::figuresOf(t);
     const auto rates = t.rates().configured();
     m_summary[QStringLiteral("lbl_num_prev")]->setText(m_number->text());
+    auto field = [this](const char16_t* c) { return m_fields[QString::fromUtf16(c)]->text().trimmed(); };
+    QStringList customer{field(u"cod_cli").isEmpty() ? customerCode() : field(u"cod_cli"), field(u"nome"),
+                         field(u"via"), QStringLiteral("%1 %2").arg(field(u"cap"), field(u"citta")).trimmed()};
+    if (!field(u"piva").isEmpty()) customer << QStringLiteral("P.IVA: ") + field(u"piva");
+    if (!field(u"cf").isEmpty()) customer << QStringLiteral("C.F.: ") + field(u"cf");
+    if (!field(u"tel").isEmpty()) customer << QStringLiteral("Tel.: ") + field(u"tel");
+    customer.removeAll(QString());
+    m_summary[QStringLiteral("lbl_cliente")]->setText(customer.join(u'\n'));
     m_summary[QStringLiteral("lbl_imponibile")]->setText(f.taxable.format());
     for (int i = 0; i < 3; ++i) {
         const QString n = QStringLiteral("lbl_iva%1").arg(i + 1);

@@ -99,6 +99,7 @@ TEST_F(NewQuoteTest, TwoQuotesFromTheWidgetsEachWithItsOwnLinesAndFigures) {
     addLine(u"A1"_s, u"3"_s, u"10"_s);
     addLine(u"A2"_s, u"1"_s, u""_s);
     click(u"btn_avanti"_s);
+    EXPECT_EQ(child<QLabel>(u"lbl_cliente"_s)->text(), u"C1\nRossi Mario\nP.IVA: 01234567890\nC.F.: RSSMRA"_s);
     EXPECT_EQ(child<QLabel>(u"lbl_imponibile"_s)->text(), u"127,00"_s);
     EXPECT_EQ(child<QLabel>(u"lbl_iva3_caption"_s)->text(), u"Iva 22% sul totale"_s);
     EXPECT_EQ(child<QLabel>(u"lbl_iva3"_s)->text(), u"5,94"_s);
@@ -249,6 +250,12 @@ TEST_F(NewQuoteTest, ExitAsksAndStaysOnNo) {
     Dialogs::instance().queueAnswer(DlgButton::Yes);
     click(u"btn_uscita"_s);
     EXPECT_FALSE(window->isVisible());
+    // Escape closes at once.
+    window->show();
+    const qsizetype asked = Dialogs::instance().shown().size();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(Dialogs::instance().shown().size(), asked);
 }
 
 TEST_F(NewQuoteTest, DoubleClicksOpenTheSearchOnTheirPageAndAPickedArticleFillsTheLine) {
