@@ -192,6 +192,25 @@ TEST_F(OrderBrowserTest, FiltersByAgentDescriptionAndTickedDates) {
     }
 }
 
+TEST_F(OrderBrowserTest, NoteFilterOnlyWhenTheArchiveHasNotes) {
+    auto* note = w->findChild<QLineEdit*>(u"edt_filtro_note"_s);
+    EXPECT_FALSE(note->isEnabled());
+    w.reset();
+    store.reset();  // the archive's shape changes under the store
+    Probe::exec(a.orders, u"ALTER TABLE ordini ADD note CHAR(80)"_s);
+    Probe::exec(a.orders, u"UPDATE ordini SET note = 'urgente' WHERE ordine = 2"_s);
+    openContext();
+    w = std::make_unique<Tfrm_scorre_ordini>(ctx);
+    w->FormShow();
+    w->show();
+    note = w->findChild<QLineEdit*>(u"edt_filtro_note"_s);
+    EXPECT_TRUE(note->isEnabled());
+    QTest::keyClicks(note, u"URG"_s);
+    click("btn_filtra");
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(w->currentOrder(), 2);
+}
+
 TEST_F(OrderBrowserTest, DoubleClicksOnCodesOpenTheSearchAndFillThePick) {
     struct Case {
         const char* field;
