@@ -7,6 +7,7 @@
 #include "documents/DueDates.h"
 #include "einvoice/EInvoiceExport.h"
 #include "einvoice/EInvoiceXml.h"
+#include "invoices/FreeInvoice.h"
 #include "invoices/InvoiceRegistration.h"
 #include "tests/einvoice/EInvoiceFixture.h"
 #include "tests/invoices/InvoiceTestData.h"
@@ -357,4 +358,50 @@ TEST_F(EInvoiceExportTest, AFailedLastWriteLeavesArchivesFilesAndProgressiveAsTh
     Settings reread(base.path());
     reread.load();
     EXPECT_EQ(reread.integer(u"FatturaPA", u"Progressivo"), 1);
+}
+
+TEST_F(EInvoiceExportTest, FreeInvoicesAndCreditNotesAsRegisteredGiveTheirFiguresAndValidate) {
+    FreeInvoice fi(*store, *settings);
+    FreeInvoiceDraft d;
+    d.customer = u"C1"_s;
+    d.number = 1;
+    d.date = QDate(2026, 12, 15);
+    d.paymentMethod = u"Bonifico Bancario"_s;
+    d.paymentTerm = u"30-60 GG F.M."_s;
+    d.generalProcessing = Money::fromCents(300);
+    d.exemptExpenses = Money::fromCents(150);
+    d.discountPercent = 5;
+    d.lines = {{u"A1"_s, u"Vite"_s, u"Pz"_s, 7, UnitPrice(1999, 2), 10, VatRate::fromHundredths(2200)},
+               {{}, u"Montaggio"_s, u"h"_s, 1.5, UnitPrice(32500, 3), 0, VatRate::fromHundredths(1000)},
+               {{}, u"Manuale"_s, {}, 1, UnitPrice(1200, 2), 0, VatRate::fromHundredths(400)}};
+    const FreeInvoiceOutcome made = fi.registerInvoice(d);
+    ASSERT_TRUE(made.ok()) << made.error.toStdString();
+    const DocumentTotals t = fi.totalsOf(d);
+
+    const XmlValues v = writtenValid(exportOne(1));
+    EXPECT_EQ(v.one(u"DatiGeneraliDocumento/TipoDocumento"_s), u"TD01"_s);
+    EXPECT_EQ(v.one(u"DatiGeneraliDocumento/ImportoTotaleDocumento"_s), amountText(made.total));
+    EXPECT_EQ(summariesSum(v), made.total.cents());
+    QStringList taxes;
+    for (const qint64 rate : {2200, 1000, 400}) taxes << amountText(t.vatOf(VatRate::fromHundredths(rate)));
+    taxes << u"0.00"_s;
+    EXPECT_EQ(v.all(u"DatiRiepilogo/Imposta"_s), taxes);
+    EXPECT_EQ(v.all(u"DettaglioPagamento/ImportoPagamento"_s).size(), 2);
+    EXPECT_EQ(v.all(u"DettaglioLinee/PrezzoUnitario"_s).value(1), u"32.50"_s);
+
+    FreeInvoiceDraft note = d;
+    note.kind = u"Nota di accredito"_s;
+    note.number = 2;
+    note.refersTo = 1;
+    note.refersToDate = d.date;
+    note.lines = {d.lines[0]};
+    note.generalProcessing = Money();
+    note.exemptExpenses = Money();
+    const FreeInvoiceOutcome credit = fi.registerInvoice(note);
+    ASSERT_TRUE(credit.ok()) << credit.error.toStdString();
+    const XmlValues c = writtenValid(exportOne(2));
+    EXPECT_EQ(c.one(u"DatiGeneraliDocumento/TipoDocumento"_s), u"TD04"_s);
+    EXPECT_EQ(c.one(u"DatiFattureCollegate/IdDocumento"_s), u"1"_s);
+    EXPECT_EQ(c.one(u"DatiGeneraliDocumento/ImportoTotaleDocumento"_s), amountText(credit.total));
+    EXPECT_EQ(summariesSum(c), credit.total.cents());
 }
