@@ -32,18 +32,23 @@ struct Fixture {
         archives = zel::StockArchives::fromSettings(*settings);
         const QString t = store->table(archives.orders);
         // Ten-line supplier orders over the article range, up to the browser's volume.
-        const qint64 have = store->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).toLongLong();
-        store->exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x + 1 < ?) "
-                                   "INSERT INTO %1 (ordine, data, COD_FORN, COD_ART, DES, QUANT, CHIUSO, CONSEGNE, "
-                                   "CONSEGNATO_quant, TIPO) SELECT 100000 + x / 10, '2026-12-01', 'F1', "
-                                   "printf('ART%06d', x % 100000), 'Riga d''ordine', 1, 0, 0, 0, 'F' FROM n")
-                        .arg(t),
-                    {std::max<qint64>(0, kBrowserLines - have)});
+        const qint64 have =
+            store->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).toLongLong();
+        store->exec(
+            QStringLiteral(
+                "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x + 1 < ?) "
+                "INSERT INTO %1 (ordine, data, COD_FORN, COD_ART, DES, QUANT, CHIUSO, CONSEGNE, "
+                "CONSEGNATO_quant, TIPO) SELECT 100000 + x / 10, '2026-12-01', 'F1', "
+                "printf('ART%06d', x % 100000), 'Riga d''ordine', 1, 0, 0, 0, 'F' FROM n")
+                .arg(t),
+            {std::max<qint64>(0, kBrowserLines - have)});
         // A line that stays open however many loads arrive.
-        store->exec(QStringLiteral("INSERT INTO %1 (ordine, data, COD_FORN, COD_ART, DES, QUANT, CHIUSO, CONSEGNE, "
-                                   "CONSEGNATO_quant, TIPO) VALUES (99999, '2026-12-01', 'F1', 'ART000500', 'x', "
-                                   "1e12, 0, 0, 0, 'F')")
-                        .arg(t));
+        store->exec(
+            QStringLiteral(
+                "INSERT INTO %1 (ordine, data, COD_FORN, COD_ART, DES, QUANT, CHIUSO, CONSEGNE, "
+                "CONSEGNATO_quant, TIPO) VALUES (99999, '2026-12-01', 'F1', 'ART000500', 'x', "
+                "1e12, 0, 0, 0, 'F')")
+                .arg(t));
         openLine = store->scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
     }
 };
@@ -65,7 +70,10 @@ struct RawDb {
     }
     ~RawDb() { sqlite3_close(db); }
     void attach(const QString& path, const char* alias) {
-        exec(QStringLiteral("ATTACH DATABASE '%1' AS %2").arg(path, QString::fromLatin1(alias)).toUtf8().constData());
+        exec(QStringLiteral("ATTACH DATABASE '%1' AS %2")
+                 .arg(path, QString::fromLatin1(alias))
+                 .toUtf8()
+                 .constData());
     }
     void exec(const char* sql) {
         char* err = nullptr;
@@ -100,7 +108,8 @@ zel::OrderDraft hundredLines(qint64 number) {
 // Saving a 100-line supplier order: lines, delivery dates, number and qord, committed.
 void BM_OrderSave100Lines(benchmark::State& state) {
     Fixture& f = fixture();
-    zel::OrderArchive orders(*f.store, f.archives.orders, f.archives.warehouse, f.archives.movements);
+    zel::OrderArchive orders(*f.store, f.archives.orders, f.archives.warehouse,
+                             f.archives.movements);
     static qint64 number = 500000;  // the runner calls this more than once
     for (auto _ : state) orders.save(hundredLines(++number));
 }
@@ -110,11 +119,12 @@ BENCHMARK(BM_OrderSave100Lines)->Unit(benchmark::kMillisecond);
 void BM_OrderSave100LinesRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
     RawDb raw(f);
-    const QByteArray ins = "INSERT INTO o.\"" + tableOf(f.archives.orders) +
-                           "\" (ordine, data, cod_art, des, cod_forn, prezzo, iva, quant, chiuso, consegne, tipo, "
-                           "data_cons1) VALUES (?, '2026-12-11', ?, ?, 'F1', 4.5, 22, 2.5, 0, 0, 'F', '2026-12-20')";
-    const QByteArray upd =
-        "UPDATE w.\"" + tableOf(f.archives.warehouse) + "\" SET qord = COALESCE(qord, 0) + 2.5 WHERE cod = ?";
+    const QByteArray ins =
+        "INSERT INTO o.\"" + tableOf(f.archives.orders) +
+        "\" (ordine, data, cod_art, des, cod_forn, prezzo, iva, quant, chiuso, consegne, tipo, "
+        "data_cons1) VALUES (?, '2026-12-11', ?, ?, 'F1', 4.5, 22, 2.5, 0, 0, 'F', '2026-12-20')";
+    const QByteArray upd = "UPDATE w.\"" + tableOf(f.archives.warehouse) +
+                           "\" SET qord = COALESCE(qord, 0) + 2.5 WHERE cod = ?";
     sqlite3_stmt* si = nullptr;
     sqlite3_stmt* su = nullptr;
     sqlite3_prepare_v2(raw.db, ins.constData(), -1, &si, nullptr);
@@ -124,7 +134,8 @@ void BM_OrderSave100LinesRawSqlite(benchmark::State& state) {
         raw.exec("BEGIN");
         ++number;
         for (int i = 0; i < 100; ++i) {
-            const QByteArray code = QStringLiteral("ART%1").arg(i * 997 % 100000, 6, 10, QLatin1Char('0')).toUtf8();
+            const QByteArray code =
+                QStringLiteral("ART%1").arg(i * 997 % 100000, 6, 10, QLatin1Char('0')).toUtf8();
             const QByteArray des = QStringLiteral("Articolo %1").arg(i).toUtf8();
             sqlite3_bind_int64(si, 1, number);
             sqlite3_bind_text(si, 2, code.constData(), -1, SQLITE_TRANSIENT);
@@ -145,7 +156,8 @@ BENCHMARK(BM_OrderSave100LinesRawSqlite)->Unit(benchmark::kMillisecond);
 // A load from order: movement, stock through StockOps and the order line, committed.
 void BM_LoadFromOrder(benchmark::State& state) {
     Fixture& f = fixture();
-    zel::OrderArchive orders(*f.store, f.archives.orders, f.archives.warehouse, f.archives.movements);
+    zel::OrderArchive orders(*f.store, f.archives.orders, f.archives.warehouse,
+                             f.archives.movements);
     zel::OrderLoadRequest r;
     r.lineRowid = f.openLine;
     r.quantity = 1;
@@ -164,13 +176,18 @@ void BM_LoadFromOrderRawSqlite(benchmark::State& state) {
     const QByteArray mt = "m.\"" + tableOf(f.archives.movements) + "\"";
     const QByteArray wt = "w.\"" + tableOf(f.archives.warehouse) + "\"";
     const QByteArray ot = "o.\"" + tableOf(f.archives.orders) + "\"";
-    const QByteArray sql =
-        "BEGIN; INSERT INTO " + mt +
-        " (bolla, cod, des, data, cod_forn, quant, prezzo, causale, fattura, flag) VALUES (1, 'ART000500', 'x', "
-        "'2026-12-11', 'F1', 1, 2.5, 'Carico merce', 'X', 'X'); UPDATE " +
-        wt + " SET qca = qca + 1, qord = qord - 1, costo_med = 2, valo3 = 2.5 WHERE cod = 'ART000500'; UPDATE " + ot +
-        " SET quant = quant - 1, consegnato_quant = consegnato_quant + 1, consegne = consegne + 1, consegnato = 1 "
-        "WHERE rowid = " + QByteArray::number(f.openLine) + "; COMMIT";
+    const QByteArray sql = "BEGIN; INSERT INTO " + mt +
+                           " (bolla, cod, des, data, cod_forn, quant, prezzo, causale, fattura, "
+                           "flag) VALUES (1, 'ART000500', 'x', "
+                           "'2026-12-11', 'F1', 1, 2.5, 'Carico merce', 'X', 'X'); UPDATE " +
+                           wt +
+                           " SET qca = qca + 1, qord = qord - 1, costo_med = 2, valo3 = 2.5 WHERE "
+                           "cod = 'ART000500'; UPDATE " +
+                           ot +
+                           " SET quant = quant - 1, consegnato_quant = consegnato_quant + 1, "
+                           "consegne = consegne + 1, consegnato = 1 "
+                           "WHERE rowid = " +
+                           QByteArray::number(f.openLine) + "; COMMIT";
     for (auto _ : state) raw.exec(sql.constData());
 }
 BENCHMARK(BM_LoadFromOrderRawSqlite)->Unit(benchmark::kMillisecond);
@@ -194,19 +211,23 @@ void BM_OrderBrowserOpenRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
     RawDb raw(f);
     const QByteArray ot = "o.\"" + tableOf(f.archives.orders) + "\"";
-    const QByteArray keys = "SELECT rowid, ordine FROM " + ot + " WHERE COALESCE(ordine, 0) <> 0 ORDER BY ordine, rowid";
-    const QByteArray first = "SELECT ordine, data, cod_cli, cod_forn, cod_art, des, quant FROM " + ot +
+    const QByteArray keys = "SELECT rowid, ordine FROM " + ot +
+                            " WHERE COALESCE(ordine, 0) <> 0 ORDER BY ordine, rowid";
+    const QByteArray first = "SELECT ordine, data, cod_cli, cod_forn, cod_art, des, quant FROM " +
+                             ot +
                              " WHERE COALESCE(ordine, 0) <> 0 ORDER BY ordine, rowid LIMIT 200";
     for (auto _ : state) {
         std::vector<std::pair<qint64, qint64>> ids;
         ids.reserve(kBrowserLines + 20000);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(raw.db, keys.constData(), -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) ids.emplace_back(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1));
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ids.emplace_back(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1));
         sqlite3_finalize(st);
         sqlite3_prepare_v2(raw.db, first.constData(), -1, &st, nullptr);
         size_t n = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) n += std::strlen(reinterpret_cast<const char*>(sqlite3_column_text(st, 5)));
+        while (sqlite3_step(st) == SQLITE_ROW)
+            n += std::strlen(reinterpret_cast<const char*>(sqlite3_column_text(st, 5)));
         sqlite3_finalize(st);
         benchmark::DoNotOptimize(ids.data());
         benchmark::DoNotOptimize(n);

@@ -27,7 +27,8 @@ QString tooLong(const QList<ColumnInfo>& columns, const QString& column, const Q
         if (c.name.compare(column, Qt::CaseInsensitive) != 0) continue;
         const int max = c.maxLength();
         if (max > 0 && code.size() > max)
-            return QStringLiteral("Il codice \"%1\" supera i %2 caratteri ammessi dall'archivio ordini.")
+            return QStringLiteral(
+                       "Il codice \"%1\" supera i %2 caratteri ammessi dall'archivio ordini.")
                 .arg(code)
                 .arg(max);
         return {};
@@ -54,24 +55,26 @@ void OrderArchive::save(const OrderDraft& d) {
     const QList<ColumnInfo> columns = m_store.columns(m_orders);
     if (QString m = tooLong(columns, partyColumn, d.party); !m.isEmpty()) throw StoreError(m);
     for (const OrderLine& l : d.lines)
-        if (QString m = tooLong(columns, QStringLiteral("cod_art"), l.codArt); !m.isEmpty()) throw StoreError(m);
+        if (QString m = tooLong(columns, QStringLiteral("cod_art"), l.codArt); !m.isEmpty())
+            throw StoreError(m);
 
     const QString t = m_store.table(m_orders);
     m_store.table(m_warehouse);
     const bool hasId = m_store.hasColumn(m_orders, QStringLiteral("ID"));
     Transaction tx(m_store);
     NextNumber(m_store, m_orders, QStringLiteral("ordine")).claim(d.number);
-    qint64 nextId = hasId ? m_store.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM %1").arg(t))
-                                    .toLongLong()
-                          : 0;
+    qint64 nextId =
+        hasId ? m_store.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM %1").arg(t))
+                    .toLongLong()
+              : 0;
     const QString cols = QStringLiteral(
         "ordine, data, cod_art, des, cod_cli, cod_forn, prezzo, iva, unitamis, quant, peso, colli, "
         "ptropic, ctropic, pzincat, czincat, pdorat, cdorat, consegnato, chiuso, consegne, "
-        "consegnato_quant, consegnato_colli, tipo, rif, agente, data_cons1, data_cons2, data_cons3");
-    const QString sql =
-        QStringLiteral("INSERT INTO %1 (%2%3) VALUES (%4?)")
-            .arg(t, cols, hasId ? QStringLiteral(", ID") : QString(),
-                 QStringLiteral("?, ").repeated(29 - 1 + (hasId ? 1 : 0)));
+        "consegnato_quant, consegnato_colli, tipo, rif, agente, data_cons1, data_cons2, "
+        "data_cons3");
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2%3) VALUES (%4?)")
+                            .arg(t, cols, hasId ? QStringLiteral(", ID") : QString(),
+                                 QStringLiteral("?, ").repeated(29 - 1 + (hasId ? 1 : 0)));
     const bool customer = d.kind == OrderKind::Customer;
     for (const OrderLine& l : d.lines) {
         QVariantList p{d.number,
@@ -125,10 +128,12 @@ void OrderArchive::deleteOrder(qint64 number) {
 
 std::optional<OrderLineRecord> OrderArchive::line(qint64 rowid) const {
     const auto rows = m_store.rows(
-        QStringLiteral("SELECT COALESCE(ordine, 0), data, COALESCE(cod_art, ''), COALESCE(des, ''), "
-                       "COALESCE(cod_cli, ''), COALESCE(cod_forn, ''), COALESCE(agente, ''), COALESCE(rif, ''), "
-                       "COALESCE(quant, 0), COALESCE(peso, 0), COALESCE(prezzo, 0), COALESCE(iva, 0), "
-                       "COALESCE(colli, 0), data_cons1, data_cons2, data_cons3 FROM %1 WHERE rowid = ?")
+        QStringLiteral(
+            "SELECT COALESCE(ordine, 0), data, COALESCE(cod_art, ''), COALESCE(des, ''), "
+            "COALESCE(cod_cli, ''), COALESCE(cod_forn, ''), COALESCE(agente, ''), COALESCE(rif, "
+            "''), "
+            "COALESCE(quant, 0), COALESCE(peso, 0), COALESCE(prezzo, 0), COALESCE(iva, 0), "
+            "COALESCE(colli, 0), data_cons1, data_cons2, data_cons3 FROM %1 WHERE rowid = ?")
             .arg(m_store.table(m_orders)),
         {rowid});
     if (rows.isEmpty()) return std::nullopt;
@@ -147,7 +152,8 @@ std::optional<OrderLineRecord> OrderArchive::line(qint64 rowid) const {
     l.prezzo = r[10].toDouble();
     l.iva = r[11].toDouble();
     l.colli = r[12].toLongLong();
-    for (int k = 0; k < 3; ++k) l.deliveryDates[k] = QDate::fromString(r[13 + k].toString().left(10), Qt::ISODate);
+    for (int k = 0; k < 3; ++k)
+        l.deliveryDates[k] = QDate::fromString(r[13 + k].toString().left(10), Qt::ISODate);
     return l;
 }
 
@@ -163,36 +169,43 @@ qint64 OrderArchive::saveLine(qint64 rowid, const OrderLineRecord& l) {
     bool open = true;
     if (rowid != 0) {
         const auto old = m_store.rows(
-            QStringLiteral("SELECT COALESCE(cod_art, ''), COALESCE(quant, 0), COALESCE(cod_forn, '') <> '', "
-                           "COALESCE(chiuso, 0) FROM %1 WHERE rowid = ?")
+            QStringLiteral(
+                "SELECT COALESCE(cod_art, ''), COALESCE(quant, 0), COALESCE(cod_forn, '') <> '', "
+                "COALESCE(chiuso, 0) FROM %1 WHERE rowid = ?")
                 .arg(t),
             {rowid});
         if (old.isEmpty()) throw StoreError(QStringLiteral("La riga d'ordine non esiste più."));
         open = !old.first()[3].toBool();
-        if (open && old.first()[2].toBool()) adjustOrdered(old.first()[0].toString(), -old.first()[1].toDouble());
+        if (open && old.first()[2].toBool())
+            adjustOrdered(old.first()[0].toString(), -old.first()[1].toDouble());
     }
-    QVariantList p{l.codArt, l.data, l.ordine, l.codCli, l.codForn, l.quant, l.peso, l.prezzo, l.iva,
-                   l.colli,  l.des.left(70)};
+    QVariantList p{l.codArt, l.data,   l.ordine, l.codCli, l.codForn,     l.quant,
+                   l.peso,   l.prezzo, l.iva,    l.colli,  l.des.left(70)};
     for (const QDate& d : l.deliveryDates) p.append(d.isValid() ? QVariant(d) : QVariant());
     p.append(l.agente);
     p.append(l.rif);
     const QString cols = QStringLiteral(
-        "cod_art, data, ordine, cod_cli, cod_forn, quant, peso, prezzo, iva, colli, des, data_cons1, "
+        "cod_art, data, ordine, cod_cli, cod_forn, quant, peso, prezzo, iva, colli, des, "
+        "data_cons1, "
         "data_cons2, data_cons3, agente, rif");
     if (rowid == 0) {
         p.append(l.codForn.isEmpty() ? QStringLiteral("C") : QStringLiteral("F"));
-        m_store.exec(QStringLiteral("INSERT INTO %1 (%2, tipo, chiuso, consegnato, consegne, consegnato_quant) "
-                                    "VALUES (%3?, 0, 0, 0, 0)")
-                         .arg(t, cols, QStringLiteral("?, ").repeated(16)),
-                     p);
+        m_store.exec(
+            QStringLiteral(
+                "INSERT INTO %1 (%2, tipo, chiuso, consegnato, consegne, consegnato_quant) "
+                "VALUES (%3?, 0, 0, 0, 0)")
+                .arg(t, cols, QStringLiteral("?, ").repeated(16)),
+            p);
         rowid = m_store.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
     } else {
         p.append(rowid);
-        m_store.exec(QStringLiteral("UPDATE %1 SET cod_art = ?, data = ?, ordine = ?, cod_cli = ?, cod_forn = ?, "
-                                    "quant = ?, peso = ?, prezzo = ?, iva = ?, colli = ?, des = ?, data_cons1 = ?, "
-                                    "data_cons2 = ?, data_cons3 = ?, agente = ?, rif = ? WHERE rowid = ?")
-                         .arg(t),
-                     p);
+        m_store.exec(
+            QStringLiteral(
+                "UPDATE %1 SET cod_art = ?, data = ?, ordine = ?, cod_cli = ?, cod_forn = ?, "
+                "quant = ?, peso = ?, prezzo = ?, iva = ?, colli = ?, des = ?, data_cons1 = ?, "
+                "data_cons2 = ?, data_cons3 = ?, agente = ?, rif = ? WHERE rowid = ?")
+                .arg(t),
+            p);
     }
     // The quantity still due of an open supplier line is on order.
     if (open && !l.codForn.isEmpty()) adjustOrdered(l.codArt, l.quant);
@@ -254,9 +267,9 @@ void OrderArchive::load(const OrderLoadRequest& r) {
 
     const bool closes = r.quantity >= due;
     QString sql = QStringLiteral(
-        "UPDATE %1 SET quant = ?, chiuso = ?, consegnato = 1, "
-        "consegnato_quant = COALESCE(consegnato_quant, 0) + ?, "
-        "consegnato_colli = COALESCE(consegnato_colli, 0) + ?, consegne = ?")
+                      "UPDATE %1 SET quant = ?, chiuso = ?, consegnato = 1, "
+                      "consegnato_quant = COALESCE(consegnato_quant, 0) + ?, "
+                      "consegnato_colli = COALESCE(consegnato_colli, 0) + ?, consegne = ?")
                       .arg(t);
     QVariantList p{closes ? r.quantity : due - r.quantity, closes ? 1 : 0, r.quantity, r.parcels,
                    deliveries};
@@ -271,7 +284,8 @@ void OrderArchive::load(const OrderLoadRequest& r) {
 }
 
 QString OrderArchive::saveFailedMessage(const QString& cause) {
-    return QStringLiteral("Registrazione non riuscita, nessun dato è stato scritto.\r\n%1").arg(cause);
+    return QStringLiteral("Registrazione non riuscita, nessun dato è stato scritto.\r\n%1")
+        .arg(cause);
 }
 
 QString OrderArchive::lineClosedMessage() {

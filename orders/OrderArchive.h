@@ -66,7 +66,8 @@ struct OrderLoadRequest {
 // which only supplier orders raise and only loads and deletions lower.
 class OrderArchive {
 public:
-    OrderArchive(Store& store, QString ordersPath, QString warehousePath, QString movementsPath = {});
+    OrderArchive(Store& store, QString ordersPath, QString warehousePath,
+                 QString movementsPath = {});
 
     qint64 proposeNumber() const;
     bool isTaken(qint64 number) const;
@@ -83,7 +84,8 @@ public:
     // One line by rowid; std::nullopt when it no longer exists.
     std::optional<OrderLineRecord> line(qint64 rowid) const;
     // Writes a new line (rowid 0) or the line with that rowid, and corrects qord by the open
-    // supplier quantity it replaces and brings, as one. Returns the line's rowid. Throws StoreError.
+    // supplier quantity it replaces and brings, as one. Returns the line's rowid. Throws
+    // StoreError.
     qint64 saveLine(qint64 rowid, const OrderLineRecord& line);
     // Deletes one line; an open supplier line gives its quantity back to qord, as one.
     void deleteLine(qint64 rowid);

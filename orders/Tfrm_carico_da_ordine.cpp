@@ -63,7 +63,8 @@ void Tfrm_carico_da_ordine::buildUi() {
     m_orders = new QListWidget(this);
     m_orders->setObjectName(QStringLiteral("lst_ordini"));
     f->addRow(m_orders);
-    f->addRow(new QLabel(QStringLiteral("3° = Scegli sotto l'articolo da caricare in magazzino"), this));
+    f->addRow(
+        new QLabel(QStringLiteral("3° = Scegli sotto l'articolo da caricare in magazzino"), this));
     m_lines = new QListWidget(this);
     m_lines->setObjectName(QStringLiteral("lst_righe"));
     m_lines->setToolTip(QStringLiteral("Fare clic per selezionare l'articolo"));
@@ -111,7 +112,8 @@ void Tfrm_carico_da_ordine::buildUi() {
     auto* exit = new QPushButton(QStringLiteral("Uscita"), this);
     exit->setObjectName(QStringLiteral("btn_uscita"));
     f->addRow(exit);
-    connect(m_supplierList, &QComboBox::activated, this, &Tfrm_carico_da_ordine::cmb_fornitoreSelect);
+    connect(m_supplierList, &QComboBox::activated, this,
+            &Tfrm_carico_da_ordine::cmb_fornitoreSelect);
     connect(m_orders, &QListWidget::itemClicked, this, &Tfrm_carico_da_ordine::lst_ordiniClick);
     connect(m_lines, &QListWidget::itemClicked, this, &Tfrm_carico_da_ordine::lst_righeClick);
     connect(confirm, &QPushButton::clicked, this, &Tfrm_carico_da_ordine::btn_confermaClick);
@@ -149,13 +151,14 @@ void Tfrm_carico_da_ordine::cmb_fornitoreSelect() {
     QVariantList params;
     if (!all) params.append(m_supplierList->currentText());
     try {
-        const auto rows = m_ctx.store->rows(
-            sql.arg(m_ctx.store->table(path(u"Archivio Ordini")),
-                    all ? QString() : QStringLiteral(" AND cod_forn = ?")),
-            params);
+        const auto rows =
+            m_ctx.store->rows(sql.arg(m_ctx.store->table(path(u"Archivio Ordini")),
+                                      all ? QString() : QStringLiteral(" AND cod_forn = ?")),
+                              params);
         for (const QVariantList& r : rows) {
             auto* item = new QListWidgetItem(
-                QStringLiteral("%1 del %2").arg(r[0].toString(), r[1].toDate().toString(QStringLiteral("dd/MM/yyyy"))),
+                QStringLiteral("%1 del %2")
+                    .arg(r[0].toString(), r[1].toDate().toString(QStringLiteral("dd/MM/yyyy"))),
                 m_orders);
             item->setData(Qt::UserRole, r[0].toLongLong());
         }
@@ -171,8 +174,9 @@ void Tfrm_carico_da_ordine::lst_ordiniClick() {
     if (!order) return;
     try {
         const auto rows = m_ctx.store->rows(
-            QStringLiteral("SELECT rowid, cod_art, COALESCE(des, '') FROM %1 WHERE ordine = ? AND "
-                           "COALESCE(cod_forn, '') <> '' AND NOT COALESCE(chiuso, 0) ORDER BY rowid")
+            QStringLiteral(
+                "SELECT rowid, cod_art, COALESCE(des, '') FROM %1 WHERE ordine = ? AND "
+                "COALESCE(cod_forn, '') <> '' AND NOT COALESCE(chiuso, 0) ORDER BY rowid")
                 .arg(m_ctx.store->table(path(u"Archivio Ordini"))),
             {order->data(Qt::UserRole)});
         for (const QVariantList& r : rows) {
@@ -190,9 +194,10 @@ void Tfrm_carico_da_ordine::lst_righeClick() {
     if (!line) return;
     try {
         const auto l = m_ctx.store->rows(
-            QStringLiteral("SELECT cod_art, COALESCE(des, ''), COALESCE(quant, 0), COALESCE(peso, 0), "
-                           "COALESCE(colli, 0), COALESCE(prezzo, 0), COALESCE(cod_forn, '') FROM %1 "
-                           "WHERE rowid = ?")
+            QStringLiteral(
+                "SELECT cod_art, COALESCE(des, ''), COALESCE(quant, 0), COALESCE(peso, 0), "
+                "COALESCE(colli, 0), COALESCE(prezzo, 0), COALESCE(cod_forn, '') FROM %1 "
+                "WHERE rowid = ?")
                 .arg(m_ctx.store->table(path(u"Archivio Ordini"))),
             {line->data(Qt::UserRole)});
         if (l.isEmpty()) return;
@@ -202,13 +207,15 @@ void Tfrm_carico_da_ordine::lst_righeClick() {
         m_quant->setText(decimal::format(decimal::scaled(l[0][2].toDouble(), 3), 3, false));
         m_weight->setText(decimal::format(decimal::scaled(l[0][3].toDouble(), 3), 3, false));
         m_parcels->setText(QString::number(l[0][4].toLongLong()));
-        m_price->setText(decimal::format(decimal::scaled(l[0][5].toDouble(), kPriceDecimals), kPriceDecimals, false));
+        m_price->setText(decimal::format(decimal::scaled(l[0][5].toDouble(), kPriceDecimals),
+                                         kPriceDecimals, false));
         m_supplier->setText(l[0][6].toString());
         m_article->setText(m_code + QStringLiteral("  ") + m_des);
         const auto a = m_ctx.store->rows(
-            QStringLiteral("SELECT COALESCE(prezzo_acq, 0), COALESCE(costo_med, 0), COALESCE(iva, 0), "
-                           "COALESCE(qca, 0) - COALESCE(qsc, 0), COALESCE(cca, 0) - COALESCE(csc, 0), "
-                           "COALESCE(pca, 0) - COALESCE(psc, 0) FROM %1 WHERE upper(cod) = upper(?) LIMIT 1")
+            QStringLiteral(
+                "SELECT COALESCE(prezzo_acq, 0), COALESCE(costo_med, 0), COALESCE(iva, 0), "
+                "COALESCE(qca, 0) - COALESCE(qsc, 0), COALESCE(cca, 0) - COALESCE(csc, 0), "
+                "COALESCE(pca, 0) - COALESCE(psc, 0) FROM %1 WHERE upper(cod) = upper(?) LIMIT 1")
                 .arg(m_ctx.store->table(path(u"Archivio Magazzino"))),
             {m_code});
         m_progress->setValue(0);
@@ -220,10 +227,14 @@ void Tfrm_carico_da_ordine::lst_righeClick() {
             return;
         }
         const double last = a[0][0].toDouble();
-        m_purchasePrice->setText(QStringLiteral("Ultimo prezzo d'acquisto: ") + threeDecimals(last));
-        m_lastPrice->setText(QStringLiteral("Prezzo ivato: ") + threeDecimals(last + last / 100.0 * a[0][2].toDouble()));
+        m_purchasePrice->setText(QStringLiteral("Ultimo prezzo d'acquisto: ") +
+                                 threeDecimals(last));
+        m_lastPrice->setText(QStringLiteral("Prezzo ivato: ") +
+                             threeDecimals(last + last / 100.0 * a[0][2].toDouble()));
         m_averageCost->setText(QStringLiteral("Costo medio: ") + threeDecimals(a[0][1].toDouble()));
-        const auto number = [](const QVariant& v) { return QString::number(v.toDouble()).replace(u'.', u','); };
+        const auto number = [](const QVariant& v) {
+            return QString::number(v.toDouble()).replace(u'.', u',');
+        };
         m_stock->setText(QStringLiteral("Giacenza: %1  Colli: %2  Peso: %3")
                              .arg(number(a[0][3]), number(a[0][4]), number(a[0][5])));
     } catch (const StoreError& e) {
@@ -263,7 +274,8 @@ void Tfrm_carico_da_ordine::btn_confermaClick() {
         return;
     }
     if (dlg.show(MsgIcon::Question, kTitle,
-                 QStringLiteral("Confermi il carico del materiale per l'articolo\n\r%1  %2").arg(m_code, m_des),
+                 QStringLiteral("Confermi il carico del materiale per l'articolo\n\r%1  %2")
+                     .arg(m_code, m_des),
                  static_cast<int>(DlgButton::Yes) | static_cast<int>(DlgButton::Cancel),
                  DlgButton::Yes, this) != DlgButton::Yes)
         return;

@@ -17,10 +17,10 @@
 #include "core/Clock.h"
 #include "documents/NextNumber.h"
 #include "orders/Tqr_ord.h"
-#include "report/Engine.h"
-#include "report/PreviewWindow.h"
 #include "registry/Tfrm_cerca.h"
 #include "registry/Tfrm_clienti1.h"
+#include "report/Engine.h"
+#include "report/PreviewWindow.h"
 #include "settings/Settings.h"
 #include "store/Store.h"
 #include "ui/DateEdit.h"
@@ -49,7 +49,8 @@ constexpr PartyField kPartyFields[] = {
     {"lbl_es_iva", "ES_IVA", "Esente IVA"},
 };
 // Kilograms and cost of the three processing kinds, as the line columns name them.
-constexpr const char* kProcessingColumns[6] = {"ptropic", "ctropic", "pzincat", "czincat", "pdorat", "cdorat"};
+constexpr const char* kProcessingColumns[6] = {"ptropic", "ctropic", "pzincat",
+                                               "czincat", "pdorat",  "cdorat"};
 
 double typed(const QLineEdit* e, int decimals = 4) {
     const auto v = decimal::parse(e->text(), decimals);
@@ -235,9 +236,11 @@ void Tfrm_ordini::buildUi() {
         auto* row = new QHBoxLayout;
         for (int j = 0; j < 2; ++j) {
             QLineEdit*& e = m_processing[2 * k + j];
-            e = numberEdit(QStringLiteral("edt_%1").arg(QLatin1String(kProcessingColumns[2 * k + j])),
-                           m_processingPanel);
-            row->addWidget(new QLabel(j == 0 ? QStringLiteral("Kg") : QStringLiteral("Costo/Kg"), m_processingPanel));
+            e = numberEdit(
+                QStringLiteral("edt_%1").arg(QLatin1String(kProcessingColumns[2 * k + j])),
+                m_processingPanel);
+            row->addWidget(new QLabel(j == 0 ? QStringLiteral("Kg") : QStringLiteral("Costo/Kg"),
+                                      m_processingPanel));
             row->addWidget(e);
         }
         fp->addRow(m_processingNames[k], row);
@@ -304,14 +307,18 @@ void Tfrm_ordini::buildUi() {
     copies->addWidget(plus);
     copies->addWidget(minus);
     f3->addRow(QStringLiteral("Copie"), copies);
-    connect(plus, &QPushButton::clicked, this, [this] { m_copies->setText(QString::number(m_copies->text().toInt() + 1)); });
-    connect(minus, &QPushButton::clicked, this,
-            [this] { m_copies->setText(QString::number(std::max(1, m_copies->text().toInt() - 1))); });
+    connect(plus, &QPushButton::clicked, this,
+            [this] { m_copies->setText(QString::number(m_copies->text().toInt() + 1)); });
+    connect(minus, &QPushButton::clicked, this, [this] {
+        m_copies->setText(QString::number(std::max(1, m_copies->text().toInt() - 1)));
+    });
     m_print = new QPushButton(QStringLiteral("Stampa \r\nquesto ordine"), p3);
     m_print->setObjectName(QStringLiteral("btn_stampa"));
     f3->addRow(m_print);
     connect(m_print, &QPushButton::clicked, this, &Tfrm_ordini::btn_stampaClick);
-    showPreview = [this](report::PageModel m, int n) { report::PreviewWindow::run(std::move(m), n, this); };
+    showPreview = [this](report::PageModel m, int n) {
+        report::PreviewWindow::run(std::move(m), n, this);
+    };
     m_pages->addTab(p3, QStringLiteral("Consegna e registrazione"));
     connect(m_save, &QPushButton::clicked, this, &Tfrm_ordini::btn_registra_fatturaClick);
 
@@ -332,9 +339,11 @@ void Tfrm_ordini::prepare() {
     m_print->setEnabled(false);
     m_extraLogo->setChecked(m_ctx.settings->flag(u"Ordine", u"Stampa extra logo"));
     m_stockPanel->setVisible(m_ctx.settings->flag(u"Ordine", u"Visualizza pannello giacenze"));
-    m_processingPanel->setVisible(m_ctx.settings->flag(u"Ordine", u"Visualizza pannello lavorazioni"));
+    m_processingPanel->setVisible(
+        m_ctx.settings->flag(u"Ordine", u"Visualizza pannello lavorazioni"));
     const char16_t* names[] = {u"Lavorazione 1", u"Lavorazione 2", u"Lavorazione 3"};
-    for (int k = 0; k < 3; ++k) m_processingNames[k]->setText(m_ctx.settings->text(u"Magazzino", names[k]));
+    for (int k = 0; k < 3; ++k)
+        m_processingNames[k]->setText(m_ctx.settings->text(u"Magazzino", names[k]));
     m_date->setDate(Clock::today());
     try {
         m_number->setText(QString::number(archive().proposeNumber()));
@@ -349,7 +358,8 @@ void Tfrm_ordini::loadParties() {
     QStringList items;
     try {
         m_ctx.store->forEachRow(
-            QStringLiteral("SELECT COALESCE(cod_cli, ''), COALESCE(nome, '') FROM %1 ORDER BY cod_cli")
+            QStringLiteral(
+                "SELECT COALESCE(cod_cli, ''), COALESCE(nome, '') FROM %1 ORDER BY cod_cli")
                 .arg(m_ctx.store->table(path(u"Archivio anagrafica"))),
             {}, [&](const StoreRow& r) { items.append(r.text(0) + sep + r.text(1)); });
     } catch (const StoreError& e) {
@@ -379,10 +389,11 @@ void Tfrm_ordini::partyChosen() {
         for (const PartyField& pf : kPartyFields)
             if (*pf.column) columns.append(QString::fromLatin1(pf.column));
         for (QString& c : columns) c = QStringLiteral("COALESCE(%1, '')").arg(c);
-        const auto card = m_ctx.store->rows(QStringLiteral("SELECT %1 FROM %2 WHERE cod_cli = ? LIMIT 1")
-                                                .arg(columns.join(QStringLiteral(", ")),
-                                                     m_ctx.store->table(path(u"Archivio anagrafica"))),
-                                            {code});
+        const auto card =
+            m_ctx.store->rows(QStringLiteral("SELECT %1 FROM %2 WHERE cod_cli = ? LIMIT 1")
+                                  .arg(columns.join(QStringLiteral(", ")),
+                                       m_ctx.store->table(path(u"Archivio anagrafica"))),
+                              {code});
         if (!card.isEmpty()) {
             const QVariantList& r = card.first();
             m_partyName->setText(r[0].toString());
@@ -393,8 +404,9 @@ void Tfrm_ordini::partyChosen() {
                 } else {
                     const QString cap = r[1].toString().trimmed();
                     const QString town = r[2].toString().trimmed();
-                    m_partyFields[k]->setText(cap.isEmpty() && town.isEmpty() ? QString()
-                                                                                : cap + QStringLiteral(" - ") + town);
+                    m_partyFields[k]->setText(cap.isEmpty() && town.isEmpty()
+                                                  ? QString()
+                                                  : cap + QStringLiteral(" - ") + town);
                 }
             }
         }
@@ -409,7 +421,8 @@ void Tfrm_ordini::partyChosen() {
         for (int r = 0; r < rows.size(); ++r)
             for (int c = 0; c < 5; ++c) {
                 QString text = rows[r][c].toString();
-                if (c == 1) text = QDate::fromString(text.left(10), Qt::ISODate).toString(u"dd/MM/yyyy");
+                if (c == 1)
+                    text = QDate::fromString(text.left(10), Qt::ISODate).toString(u"dd/MM/yyyy");
                 if (c == 4) text = QString::number(rows[r][c].toDouble()).replace(u'.', u',');
                 m_earlier->setItem(r, c, new QTableWidgetItem(text));
             }
@@ -450,15 +463,15 @@ void Tfrm_ordini::btn_avantiClick() {
             dlg.warning(kTitle, tooLong, this);
             return;
         }
-        const bool known =
-            m_ctx.store
-                ->scalar(QStringLiteral("SELECT 1 FROM %1 WHERE cod_cli = ? LIMIT 1")
-                             .arg(m_ctx.store->table(path(u"Archivio anagrafica"))),
-                         {code})
-                .isValid();
-        if (!known && dlg.yesNo(MsgIcon::Question, QStringLiteral("Codice cliente inesistente"),
-                                QStringLiteral("Non esiste il nome in anagrafica. Vuoi aggiungerlo?"),
-                                this)) {
+        const bool known = m_ctx.store
+                               ->scalar(QStringLiteral("SELECT 1 FROM %1 WHERE cod_cli = ? LIMIT 1")
+                                            .arg(m_ctx.store->table(path(u"Archivio anagrafica"))),
+                                        {code})
+                               .isValid();
+        if (!known &&
+            dlg.yesNo(MsgIcon::Question, QStringLiteral("Codice cliente inesistente"),
+                      QStringLiteral("Non esiste il nome in anagrafica. Vuoi aggiungerlo?"),
+                      this)) {
             TrayNotice::instance().show(kTitle, QStringLiteral("Inserimento nuovo cliente"),
                                         TrayNotice::kStandardSeconds, TrayNotice::Kind::Info);
             if (runCustomerCard) runCustomerCard();
@@ -468,9 +481,11 @@ void Tfrm_ordini::btn_avantiClick() {
         return;
     }
     const bool supplier = m_supplier->isChecked();
-    m_priceLabel->setText(supplier ? QStringLiteral("Prezzo acq.") : QStringLiteral("Prezzo vend."));
+    m_priceLabel->setText(supplier ? QStringLiteral("Prezzo acq.")
+                                   : QStringLiteral("Prezzo vend."));
     m_partyKind->setText(supplier ? QStringLiteral("Fornitore") : QStringLiteral("Cliente"));
-    m_partyShown->setText(m_partyName->text().isEmpty() ? code : code + QStringLiteral(" - ") + m_partyName->text());
+    m_partyShown->setText(
+        m_partyName->text().isEmpty() ? code : code + QStringLiteral(" - ") + m_partyName->text());
     m_amount = Money();
     m_totalQuant = m_totalWeight = 0;
     m_totalParcels = 0;
@@ -489,8 +504,9 @@ void Tfrm_ordini::loadArticles() {
     QStringList codes;
     try {
         const QString where = m_underStock->isChecked()
-                                  ? QStringLiteral(" WHERE (COALESCE(qca, 0) - COALESCE(qsc, 0)) < "
-                                                   "COALESCE(scortamin, 0)")
+                                  ? QStringLiteral(
+                                        " WHERE (COALESCE(qca, 0) - COALESCE(qsc, 0)) < "
+                                        "COALESCE(scortamin, 0)")
                                   : QString();
         m_ctx.store->forEachRow(QStringLiteral("SELECT cod FROM %1%2 ORDER BY cod")
                                     .arg(m_ctx.store->table(path(u"Archivio Magazzino")), where),
@@ -510,32 +526,38 @@ void Tfrm_ordini::cmb_articoloSelect() {
     try {
         const QString wh = m_ctx.store->table(path(u"Archivio Magazzino"));
         const auto r = m_ctx.store->rows(
-            QStringLiteral("SELECT COALESCE(des, ''), COALESCE(prezzo_ven, 0), COALESCE(prezzo_acq, 0), "
-                           "COALESCE(sconto, 0), COALESCE(iva, 0), COALESCE(qca, 0) - COALESCE(qsc, 0), "
-                           "COALESCE(scortamin, 0), COALESCE(cca, 0) - COALESCE(csc, 0), "
-                           "COALESCE(pca, 0) - COALESCE(psc, 0), cod, COALESCE(immagine1, '') FROM %1 "
-                           "WHERE upper(cod) = upper(?) LIMIT 1")
+            QStringLiteral(
+                "SELECT COALESCE(des, ''), COALESCE(prezzo_ven, 0), COALESCE(prezzo_acq, 0), "
+                "COALESCE(sconto, 0), COALESCE(iva, 0), COALESCE(qca, 0) - COALESCE(qsc, 0), "
+                "COALESCE(scortamin, 0), COALESCE(cca, 0) - COALESCE(csc, 0), "
+                "COALESCE(pca, 0) - COALESCE(psc, 0), cod, COALESCE(immagine1, '') FROM %1 "
+                "WHERE upper(cod) = upper(?) LIMIT 1")
                 .arg(wh),
             {code});
         if (r.isEmpty()) return;
         m_des->setText(r[0][0].toString());
         m_picture->setFile(r[0][10].toString().trimmed());
         const double price = (m_supplier->isChecked() ? r[0][2] : r[0][1]).toDouble();
-        m_price->setText(decimal::format(decimal::scaled(price, kPriceDecimals), kPriceDecimals, false));
+        m_price->setText(
+            decimal::format(decimal::scaled(price, kPriceDecimals), kPriceDecimals, false));
         m_discount->setText(decimal::format(decimal::scaled(r[0][3].toDouble(), 2), 2, false));
         m_vat->setText(decimal::format(decimal::scaled(r[0][4].toDouble(), 2), 2, false));
         m_quant->setText(QStringLiteral("1"));
         const auto onOrder = m_ctx.store->rows(
-            QStringLiteral("SELECT COALESCE(SUM(quant), 0), COALESCE(SUM(colli), 0), COALESCE(SUM(peso), 0) "
-                           "FROM %1 WHERE cod_art = ?")
+            QStringLiteral(
+                "SELECT COALESCE(SUM(quant), 0), COALESCE(SUM(colli), 0), COALESCE(SUM(peso), 0) "
+                "FROM %1 WHERE cod_art = ?")
                 .arg(m_ctx.store->table(path(u"Archivio Ordini"))),
             {r[0][9]});
-        const auto number = [](const QVariant& v) { return QString::number(v.toDouble()).replace(u'.', u','); };
-        m_stock->setText(QStringLiteral("Quantità: %1  Colli: %2  Peso: %3  Scorta minima: %4")
-                             .arg(number(r[0][5]), number(r[0][7]), number(r[0][8]), number(r[0][6])));
+        const auto number = [](const QVariant& v) {
+            return QString::number(v.toDouble()).replace(u'.', u',');
+        };
+        m_stock->setText(
+            QStringLiteral("Quantità: %1  Colli: %2  Peso: %3  Scorta minima: %4")
+                .arg(number(r[0][5]), number(r[0][7]), number(r[0][8]), number(r[0][6])));
         const QVariantList o = onOrder.value(0, QVariantList{0, 0, 0});
-        m_onOrder->setText(
-            QStringLiteral("Quantità: %1  Colli: %2  Peso: %3").arg(number(o[0]), number(o[1]), number(o[2])));
+        m_onOrder->setText(QStringLiteral("Quantità: %1  Colli: %2  Peso: %3")
+                               .arg(number(o[0]), number(o[1]), number(o[2])));
     } catch (const StoreError& e) {
         Dialogs::instance().error(kTitle, e.message(), this);
     }
@@ -546,7 +568,8 @@ void Tfrm_ordini::recompute() {
     const double price = typed(m_price);
     const double finalPrice = price - price / 100.0 * typed(m_discount);
     const double withVat = finalPrice + finalPrice / 100.0 * typed(m_vat);
-    m_finalPrice->setText(decimal::format(decimal::scaled(finalPrice, kPriceDecimals), kPriceDecimals));
+    m_finalPrice->setText(
+        decimal::format(decimal::scaled(finalPrice, kPriceDecimals), kPriceDecimals));
     m_vatPrice->setText(decimal::format(decimal::scaled(withVat, kPriceDecimals), kPriceDecimals));
 }
 
@@ -576,7 +599,8 @@ void Tfrm_ordini::openPartySearch(bool byName) {
     Tfrm_cerca& d = searchDialog();
     if (byName) {
         d.setMode(QString());
-        d.choosePage(m_supplier->isChecked() ? Tfrm_cerca::Page::SupplierByName : Tfrm_cerca::Page::CustomerByName);
+        d.choosePage(m_supplier->isChecked() ? Tfrm_cerca::Page::SupplierByName
+                                             : Tfrm_cerca::Page::CustomerByName);
         d.prefill(m_partyName->text());
     } else {
         d.setMode(QStringLiteral("cod_cli"));
@@ -627,8 +651,7 @@ void Tfrm_ordini::Btn_confermaClick() {
                  QStringLiteral("Attenzione, la quantità indicata è \"0\". Confermi?\n\rYes per "
                                 "confermare, Annulla per uscire"),
                  static_cast<int>(DlgButton::Yes) | static_cast<int>(DlgButton::Cancel),
-                 DlgButton::Yes, this) !=
-            DlgButton::Yes)
+                 DlgButton::Yes, this) != DlgButton::Yes)
         return;
     try {
         const OrderArchive a = archive();
@@ -663,7 +686,8 @@ void Tfrm_ordini::Btn_confermaClick() {
     l.quant = quant;
     l.peso = typed(m_weight);
     l.colli = static_cast<qint64>(typed(m_parcels, 0));
-    l.prezzo = static_cast<double>(finalUnits) / static_cast<double>(decimal::scale(kPriceDecimals));
+    l.prezzo =
+        static_cast<double>(finalUnits) / static_cast<double>(decimal::scale(kPriceDecimals));
     l.iva = typed(m_vat);
     l.rif = m_rif->text();
     l.agente = m_agent->text();
@@ -684,7 +708,8 @@ void Tfrm_ordini::Btn_confermaClick() {
                             decimal::format(finalUnits, kPriceDecimals), amount.format()};
     for (int c = 0; c < cells.size(); ++c) m_lines->setItem(row, c, new QTableWidgetItem(cells[c]));
     showTotals();
-    for (QLineEdit* e : {m_price, m_discount, m_vat, m_quant, m_weight, m_parcels}) e->setText(QStringLiteral("0"));
+    for (QLineEdit* e : {m_price, m_discount, m_vat, m_quant, m_weight, m_parcels})
+        e->setText(QStringLiteral("0"));
     for (QLineEdit* e : m_processing) e->setText(QStringLiteral("0"));
     m_des->clear();
     m_picture->setFile(QString());
@@ -729,7 +754,8 @@ void Tfrm_ordini::btn_stampaClick() {
         return;
     }
     if (!data) return;
-    showPreview(report::render(Tqr_ord(*m_ctx.settings).layout(*data, m_extraLogo->isChecked()), data->lines),
+    showPreview(report::render(Tqr_ord(*m_ctx.settings).layout(*data, m_extraLogo->isChecked()),
+                               data->lines),
                 std::max(1, m_copies->text().toInt()));
 }
 

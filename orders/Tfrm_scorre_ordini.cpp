@@ -1,13 +1,11 @@
 #include "orders/Tfrm_scorre_ordini.h"
 
-#include <algorithm>
-
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QGroupBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
@@ -17,13 +15,14 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/Clock.h"
 #include "orders/OrderArchive.h"
 #include "orders/Tqr_ord.h"
+#include "registry/Tfrm_cerca.h"
 #include "report/Engine.h"
 #include "report/PreviewWindow.h"
-#include "registry/Tfrm_cerca.h"
 #include "settings/Settings.h"
 #include "store/Store.h"
 #include "ui/DateEdit.h"
@@ -40,14 +39,19 @@ const QString kTitle = QStringLiteral("Ordini");
 // shown, so that a long archive opens at once.
 class OrderLinesModel : public QAbstractTableModel {
 public:
-    explicit OrderLinesModel(Store& store, QObject* parent) : QAbstractTableModel(parent), m_store(store) {}
+    explicit OrderLinesModel(Store& store, QObject* parent)
+        : QAbstractTableModel(parent), m_store(store) {}
     static inline const QStringList kHeaders{
-        QStringLiteral("Ordine"),   QStringLiteral("Data"),        QStringLiteral("Cliente"),
+        QStringLiteral("Ordine"),    QStringLiteral("Data"),       QStringLiteral("Cliente"),
         QStringLiteral("Fornitore"), QStringLiteral("Articolo"),   QStringLiteral("Descrizione"),
-        QStringLiteral("Quantità"), QStringLiteral("Consegnato"), QStringLiteral("Chiuso")};
+        QStringLiteral("Quantità"),  QStringLiteral("Consegnato"), QStringLiteral("Chiuso")};
     static constexpr int kBlock = 200;
-    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : static_cast<int>(m_ids.size()); }
-    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : static_cast<int>(kHeaders.size()); }
+    int rowCount(const QModelIndex& p = {}) const override {
+        return p.isValid() ? 0 : static_cast<int>(m_ids.size());
+    }
+    int columnCount(const QModelIndex& p = {}) const override {
+        return p.isValid() ? 0 : static_cast<int>(kHeaders.size());
+    }
     QVariant data(const QModelIndex& i, int role) const override {
         if (role != Qt::DisplayRole || !i.isValid() || i.row() >= m_ids.size()) return {};
         const int block = i.row() / kBlock;
@@ -72,7 +76,8 @@ public:
     int rowOf(qint64 id) const { return static_cast<int>(m_ids.indexOf(id)); }
     // The first row of the order, or of the next one; the rows come sorted by order.
     int firstRowOf(qint64 order) const {
-        return static_cast<int>(std::lower_bound(m_orders.cbegin(), m_orders.cend(), order) - m_orders.cbegin());
+        return static_cast<int>(std::lower_bound(m_orders.cbegin(), m_orders.cend(), order) -
+                                m_orders.cbegin());
     }
 
 private:
@@ -88,15 +93,22 @@ private:
         QList<QStringList> out(n);
         try {
             m_store.forEachRow(
-                QStringLiteral("SELECT rowid, ordine, data, COALESCE(cod_cli, ''), COALESCE(cod_forn, ''), "
-                               "COALESCE(cod_art, ''), COALESCE(des, ''), COALESCE(quant, 0), "
-                               "COALESCE(consegnato_quant, 0), COALESCE(chiuso, 0) FROM %1 WHERE rowid IN (%2)")
+                QStringLiteral(
+                    "SELECT rowid, ordine, data, COALESCE(cod_cli, ''), COALESCE(cod_forn, ''), "
+                    "COALESCE(cod_art, ''), COALESCE(des, ''), COALESCE(quant, 0), "
+                    "COALESCE(consegnato_quant, 0), COALESCE(chiuso, 0) FROM %1 WHERE rowid IN "
+                    "(%2)")
                     .arg(m_table, QStringLiteral("?,").repeated(n - 1) + QStringLiteral("?")),
                 params, [&](const StoreRow& r) {
                     out[at.value(r.integer(0))] = QStringList{
-                        r.text(1), QDate::fromString(r.text(2), Qt::ISODate).toString(u"dd/MM/yyyy"),
-                        r.text(3), r.text(4), r.text(5), r.text(6),
-                        QString::number(r.value(7).toDouble()), QString::number(r.value(8).toDouble()),
+                        r.text(1),
+                        QDate::fromString(r.text(2), Qt::ISODate).toString(u"dd/MM/yyyy"),
+                        r.text(3),
+                        r.text(4),
+                        r.text(5),
+                        r.text(6),
+                        QString::number(r.value(7).toDouble()),
+                        QString::number(r.value(8).toDouble()),
                         r.integer(9) ? QStringLiteral("Sì") : QStringLiteral("No")};
                 });
         } catch (const StoreError&) {
@@ -112,7 +124,8 @@ private:
     mutable QHash<int, QList<QStringList>> m_blocks;
 };
 
-Tfrm_scorre_ordini::Tfrm_scorre_ordini(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+Tfrm_scorre_ordini::Tfrm_scorre_ordini(AppContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("Tfrm_scorre_ordini"));
     setWindowTitle(kTitle);
     runSearch = [](Tfrm_cerca& dialog) { dialog.execModal(); };
@@ -124,10 +137,11 @@ Tfrm_scorre_ordini::~Tfrm_scorre_ordini() = default;
 void Tfrm_scorre_ordini::buildUi() {
     auto* root = new QVBoxLayout(this);
     auto* nav = new QHBoxLayout;
-    const QList<std::pair<const char*, QString>> buttons{{"btn_inizio", QStringLiteral("Inizio")},
-                                                         {"btn_indietro", QStringLiteral("Indietro")},
-                                                         {"btn_avanti", QStringLiteral("Avanti")},
-                                                         {"btn_fine", QStringLiteral("Fine")}};
+    const QList<std::pair<const char*, QString>> buttons{
+        {"btn_inizio", QStringLiteral("Inizio")},
+        {"btn_indietro", QStringLiteral("Indietro")},
+        {"btn_avanti", QStringLiteral("Avanti")},
+        {"btn_fine", QStringLiteral("Fine")}};
     for (int i = 0; i < buttons.size(); ++i) {
         auto* b = new QPushButton(buttons[i].second, this);
         b->setObjectName(QString::fromLatin1(buttons[i].first));
@@ -160,7 +174,9 @@ void Tfrm_scorre_ordini::buildUi() {
     m_extraLogo = new QCheckBox(QStringLiteral("Stampa logo aggiuntivo"), this);
     m_extraLogo->setObjectName(QStringLiteral("chk_extra_logo"));
     nav->addWidget(m_extraLogo);
-    showPreview = [this](report::PageModel m) { report::PreviewWindow::run(std::move(m), 1, this); };
+    showPreview = [this](report::PageModel m) {
+        report::PreviewWindow::run(std::move(m), 1, this);
+    };
     root->addLayout(nav);
 
     m_model = new OrderLinesModel(*m_ctx.store, this);
@@ -188,8 +204,9 @@ void Tfrm_scorre_ordini::buildUi() {
     m_panel->setVisible(false);
     connect(m_panelToggle, &QPushButton::clicked, this, [this] {
         m_panel->setVisible(!m_panel->isVisible());
-        m_panelToggle->setText(m_panel->isVisible() ? QStringLiteral("Nascondi pannello di ricerca")
-                                                    : QStringLiteral("Visualizza pannello di ricerca"));
+        m_panelToggle->setText(m_panel->isVisible()
+                                   ? QStringLiteral("Nascondi pannello di ricerca")
+                                   : QStringLiteral("Visualizza pannello di ricerca"));
     });
     auto* f = new QFormLayout(m_panel);
     auto edit = [this, f](const char* name, const QString& label) {
@@ -237,14 +254,22 @@ void Tfrm_scorre_ordini::buildUi() {
     lineBox->setObjectName(QStringLiteral("pnl_riga"));
     auto* lf = new QFormLayout(lineBox);
     const QList<std::pair<const char*, QString>> fields{
-        {"edt_ordine", QStringLiteral("Ordine")},       {"edt_data", QStringLiteral("Data")},
-        {"edt_cod_cli", QStringLiteral("Cliente")},     {"edt_cod_forn", QStringLiteral("Fornitore")},
-        {"edt_cod_art", QStringLiteral("Articolo")},    {"edt_des", QStringLiteral("Descrizione")},
-        {"edt_quant", QStringLiteral("Quantità")},      {"edt_peso", QStringLiteral("Peso")},
-        {"edt_colli", QStringLiteral("Colli")},         {"edt_prezzo", QStringLiteral("Prezzo")},
-        {"edt_iva", QStringLiteral("IVA")},             {"edt_data_cons1", QStringLiteral("Consegna 1")},
-        {"edt_data_cons2", QStringLiteral("Consegna 2")}, {"edt_data_cons3", QStringLiteral("Consegna 3")},
-        {"edt_agente", QStringLiteral("Agente")},       {"edt_rif", QStringLiteral("Riferimento")}};
+        {"edt_ordine", QStringLiteral("Ordine")},
+        {"edt_data", QStringLiteral("Data")},
+        {"edt_cod_cli", QStringLiteral("Cliente")},
+        {"edt_cod_forn", QStringLiteral("Fornitore")},
+        {"edt_cod_art", QStringLiteral("Articolo")},
+        {"edt_des", QStringLiteral("Descrizione")},
+        {"edt_quant", QStringLiteral("Quantità")},
+        {"edt_peso", QStringLiteral("Peso")},
+        {"edt_colli", QStringLiteral("Colli")},
+        {"edt_prezzo", QStringLiteral("Prezzo")},
+        {"edt_iva", QStringLiteral("IVA")},
+        {"edt_data_cons1", QStringLiteral("Consegna 1")},
+        {"edt_data_cons2", QStringLiteral("Consegna 2")},
+        {"edt_data_cons3", QStringLiteral("Consegna 3")},
+        {"edt_agente", QStringLiteral("Agente")},
+        {"edt_rif", QStringLiteral("Riferimento")}};
     for (const auto& [name, label] : fields) {
         const QString n = QString::fromLatin1(name);
         QLineEdit* e = nullptr;
@@ -265,10 +290,14 @@ void Tfrm_scorre_ordini::buildUi() {
     }
     auto* lineButtons = new QHBoxLayout;
     const QList<std::tuple<const char*, QString, void (Tfrm_scorre_ordini::*)()>> lineCommands{
-        {"btn_aggiungi", QStringLiteral("Aggiungi nuovo elemento"), &Tfrm_scorre_ordini::btn_aggiungiClick},
-        {"btn_conferma", QStringLiteral("Conferma inserimento o modifica"), &Tfrm_scorre_ordini::btn_confermaClick},
-        {"btn_annulla", QStringLiteral("Annulla inserimento"), &Tfrm_scorre_ordini::btn_annullaClick},
-        {"btn_elimina_riga", QStringLiteral("Elimina riga"), &Tfrm_scorre_ordini::btn_elimina_rigaClick}};
+        {"btn_aggiungi", QStringLiteral("Aggiungi nuovo elemento"),
+         &Tfrm_scorre_ordini::btn_aggiungiClick},
+        {"btn_conferma", QStringLiteral("Conferma inserimento o modifica"),
+         &Tfrm_scorre_ordini::btn_confermaClick},
+        {"btn_annulla", QStringLiteral("Annulla inserimento"),
+         &Tfrm_scorre_ordini::btn_annullaClick},
+        {"btn_elimina_riga", QStringLiteral("Elimina riga"),
+         &Tfrm_scorre_ordini::btn_elimina_rigaClick}};
     for (const auto& [name, text, slot] : lineCommands) {
         auto* b = new QPushButton(text, lineBox);
         b->setObjectName(QString::fromLatin1(name));
@@ -293,8 +322,8 @@ void Tfrm_scorre_ordini::FormShow() {
     m_extraLogo->setChecked(m_ctx.settings->flag(u"Ordine", u"Stampa extra logo"));
     try {
         // Older order archives have no note column: its filter would only fail.
-        m_fNote->setEnabled(m_ctx.store->hasColumn(m_ctx.settings->text(u"Path", u"Archivio Ordini"),
-                                                   QStringLiteral("note")));
+        m_fNote->setEnabled(m_ctx.store->hasColumn(
+            m_ctx.settings->text(u"Path", u"Archivio Ordini"), QStringLiteral("note")));
     } catch (const StoreError&) {
         m_fNote->setEnabled(false);
     }
@@ -310,8 +339,10 @@ void Tfrm_scorre_ordini::reload() {
         const auto like = [&](const QLineEdit* e, const char* column) {
             const QString t = e->text().trimmed();
             if (t.isEmpty()) return;
-            where += QStringLiteral(" AND upper(%1) LIKE ? ESCAPE '\\'").arg(QString::fromLatin1(column));
-            params.append(QStringLiteral("%") + Store::likeLiteral(t.toUpper()) + QStringLiteral("%"));
+            where += QStringLiteral(" AND upper(%1) LIKE ? ESCAPE '\\'")
+                         .arg(QString::fromLatin1(column));
+            params.append(QStringLiteral("%") + Store::likeLiteral(t.toUpper()) +
+                          QStringLiteral("%"));
         };
         like(m_fArticle, "cod_art");
         like(m_fCustomer, "cod_cli");
@@ -342,8 +373,9 @@ void Tfrm_scorre_ordini::reload() {
     try {
         table = m_ctx.store->table(m_ctx.settings->text(u"Path", u"Archivio Ordini"));
         m_ctx.store->forEachRow(
-            QStringLiteral("SELECT rowid, ordine FROM %1%2 ORDER BY ordine, rowid").arg(table, where), params,
-            [&](const StoreRow& r) {
+            QStringLiteral("SELECT rowid, ordine FROM %1%2 ORDER BY ordine, rowid")
+                .arg(table, where),
+            params, [&](const StoreRow& r) {
                 ids.append(r.integer(0));
                 orders.append(r.integer(1));
             });
@@ -380,7 +412,11 @@ qint64 Tfrm_scorre_ordini::currentRowid() const {
 }
 
 namespace {
-QString numberText(double v) { return QString::number(v, 'f', 3).remove(QRegularExpression(QStringLiteral("\\.?0+$"))).replace(u'.', u','); }
+QString numberText(double v) {
+    return QString::number(v, 'f', 3)
+        .remove(QRegularExpression(QStringLiteral("\\.?0+$")))
+        .replace(u'.', u',');
+}
 // A typed "." or "," is the decimal comma; an empty field is 0.
 std::optional<double> parseNumber(const QString& text) {
     QString t = text.trimmed();
@@ -420,14 +456,14 @@ void Tfrm_scorre_ordini::showCurrentLine() {
 }
 
 void Tfrm_scorre_ordini::btn_aggiungiClick() {
-    Dialogs::instance().warning(
-        kTitle,
-        QStringLiteral("Attenzione, l'inserimento di codice cliente diverso per lo stesso ordine può comportare "
-                       "errori nei dati"),
-        this);
+    Dialogs::instance().warning(kTitle,
+                                QStringLiteral("Attenzione, l'inserimento di codice cliente "
+                                               "diverso per lo stesso ordine può comportare "
+                                               "errori nei dati"),
+                                this);
     // The new line starts from the current one's order and party; the article fields are blank.
-    for (const char* name : {"edt_cod_art", "edt_des", "edt_quant", "edt_peso", "edt_colli", "edt_prezzo", "edt_iva",
-                             "edt_rif"})
+    for (const char* name : {"edt_cod_art", "edt_des", "edt_quant", "edt_peso", "edt_colli",
+                             "edt_prezzo", "edt_iva", "edt_rif"})
         m_edit[QString::fromLatin1(name)]->clear();
     for (int k = 1; k < 4; ++k) m_dates[k]->setDate({});
     if (!m_dates[0]->date().isValid()) m_dates[0]->setDate(Clock::today());
@@ -444,7 +480,9 @@ void Tfrm_scorre_ordini::btn_confermaClick() {
     Dialogs& dlg = Dialogs::instance();
     const qint64 rowid = m_appending ? 0 : currentRowid();
     if (!m_appending && rowid == 0) return;
-    const auto text = [this](const char* name) { return m_edit[QString::fromLatin1(name)]->text().trimmed(); };
+    const auto text = [this](const char* name) {
+        return m_edit[QString::fromLatin1(name)]->text().trimmed();
+    };
     OrderLineRecord l;
     bool okOrder = false;
     l.ordine = text("edt_ordine").toLongLong(&okOrder);
@@ -454,9 +492,10 @@ void Tfrm_scorre_ordini::btn_confermaClick() {
     const auto iva = parseNumber(text("edt_iva"));
     bool okColli = true;
     l.colli = text("edt_colli").isEmpty() ? 0 : text("edt_colli").toLongLong(&okColli);
-    if (!okOrder || l.ordine <= 0 || !m_dates[0]->date().isValid() || !quant || !peso || !prezzo || !iva ||
-        !okColli) {
-        dlg.error(kTitle, QStringLiteral("Controllare numero d'ordine, data e valori numerici."), this);
+    if (!okOrder || l.ordine <= 0 || !m_dates[0]->date().isValid() || !quant || !peso || !prezzo ||
+        !iva || !okColli) {
+        dlg.error(kTitle, QStringLiteral("Controllare numero d'ordine, data e valori numerici."),
+                  this);
         return;
     }
     l.data = m_dates[0]->date();
@@ -476,8 +515,9 @@ void Tfrm_scorre_ordini::btn_confermaClick() {
     try {
         saved = OrderArchive(*m_ctx.store, a.orders, a.warehouse).saveLine(rowid, l);
     } catch (const StoreError& e) {
-        dlg.error(kTitle, QStringLiteral("Salvataggio non riuscito, nessun dato è stato modificato.\r\n%1")
-                              .arg(e.message()),
+        dlg.error(kTitle,
+                  QStringLiteral("Salvataggio non riuscito, nessun dato è stato modificato.\r\n%1")
+                      .arg(e.message()),
                   this);
         return;
     }
@@ -489,16 +529,18 @@ void Tfrm_scorre_ordini::btn_elimina_rigaClick() {
     Dialogs& dlg = Dialogs::instance();
     const qint64 rowid = currentRowid();
     if (rowid == 0 || m_appending) return;
-    if (!dlg.yesNo(MsgIcon::Question, kTitle, QStringLiteral("Confermi la cancellazione della riga selezionata ?"),
-                   this))
+    if (!dlg.yesNo(MsgIcon::Question, kTitle,
+                   QStringLiteral("Confermi la cancellazione della riga selezionata ?"), this))
         return;
     const StockArchives a = StockArchives::fromSettings(*m_ctx.settings);
     try {
         OrderArchive(*m_ctx.store, a.orders, a.warehouse).deleteLine(rowid);
     } catch (const StoreError& e) {
-        dlg.error(kTitle, QStringLiteral("Cancellazione non riuscita, nessun dato è stato modificato.\r\n%1")
-                              .arg(e.message()),
-                  this);
+        dlg.error(
+            kTitle,
+            QStringLiteral("Cancellazione non riuscita, nessun dato è stato modificato.\r\n%1")
+                .arg(e.message()),
+            this);
         return;
     }
     reload();
@@ -508,7 +550,10 @@ void Tfrm_scorre_ordini::move(int to) {
     const int n = m_model->rowCount();
     if (n == 0) return;
     const int cur = m_view->currentIndex().isValid() ? m_view->currentIndex().row() : 0;
-    const int target = to == 0 ? 0 : to == 1 ? std::max(0, cur - 1) : to == 2 ? std::min(n - 1, cur + 1) : n - 1;
+    const int target = to == 0   ? 0
+                       : to == 1 ? std::max(0, cur - 1)
+                       : to == 2 ? std::min(n - 1, cur + 1)
+                                 : n - 1;
     m_view->selectRow(target);
 }
 
@@ -553,15 +598,18 @@ void Tfrm_scorre_ordini::btn_elimina_ordineClick() {
     const qint64 number = currentOrder();
     if (number == 0) return;
     if (!dlg.yesNo(MsgIcon::Question, kTitle,
-                   QStringLiteral("Confermi la cancellazione dell'ordine n° %1 ?").arg(number), this))
+                   QStringLiteral("Confermi la cancellazione dell'ordine n° %1 ?").arg(number),
+                   this))
         return;
     const StockArchives a = StockArchives::fromSettings(*m_ctx.settings);
     try {
         OrderArchive(*m_ctx.store, a.orders, a.warehouse).deleteOrder(number);
     } catch (const StoreError& e) {
-        dlg.error(kTitle, QStringLiteral("Cancellazione non riuscita, nessun dato è stato modificato.\r\n%1")
-                              .arg(e.message()),
-                  this);
+        dlg.error(
+            kTitle,
+            QStringLiteral("Cancellazione non riuscita, nessun dato è stato modificato.\r\n%1")
+                .arg(e.message()),
+            this);
         return;
     }
     reload();
@@ -586,7 +634,8 @@ void Tfrm_scorre_ordini::openSearch(QLineEdit* target) {
         d.prefill(target->text().trimmed());
     } else {
         const bool supplier = name.endsWith(u"forn") || name.endsWith(u"fornitore");
-        d.choosePage(supplier ? Tfrm_cerca::Page::SupplierByName : Tfrm_cerca::Page::CustomerByName);
+        d.choosePage(supplier ? Tfrm_cerca::Page::SupplierByName
+                              : Tfrm_cerca::Page::CustomerByName);
     }
     runSearch(d);
     if (d.outcome() == 1 && !d.foundCode().isEmpty()) target->setText(d.foundCode());

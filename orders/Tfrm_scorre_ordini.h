@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "report/PageModel.h"
-
 #include "ui/AppContext.h"
 
 class QCheckBox;

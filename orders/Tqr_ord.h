@@ -27,7 +27,8 @@ class Tqr_ord {
 public:
     explicit Tqr_ord(const Settings& settings) : m_settings(settings) {}
 
-    static std::optional<OrderPrintData> load(Store& store, const Settings& settings, qint64 number);
+    static std::optional<OrderPrintData> load(Store& store, const Settings& settings,
+                                              qint64 number);
     report::Layout layout(const OrderPrintData& data, bool extraLogo) const;
     bool exportPdf(const OrderPrintData& data, const QString& path, QString* error = nullptr) const;
 

@@ -32,8 +32,9 @@ protected:
         WindowFixture::SetUp();
         a = StockArchives::fromSettings(*settings);
         for (const QString& cod : {u"A1"_s, u"B2"_s})
-            Probe::exec(a.warehouse, u"INSERT INTO magazzino (COD, DES, PREZZO_ACQ, IVA, QCA, QSC, QORD) "
-                                     "VALUES ('%1', 'Articolo %1', 4, 22, 0, 0, 0)"_s.arg(cod));
+            Probe::exec(a.warehouse,
+                        u"INSERT INTO magazzino (COD, DES, PREZZO_ACQ, IVA, QCA, QSC, QORD) "
+                        "VALUES ('%1', 'Articolo %1', 4, 22, 0, 0, 0)"_s.arg(cod));
         OrderDraft d;
         d.number = 1;
         d.date = QDate(2026, 12, 1);
@@ -83,7 +84,9 @@ protected:
         confirm();
     }
     QVariantList stock(const QString& cod) {
-        return Probe::rows(a.warehouse, u"SELECT QCA, QORD FROM magazzino WHERE COD = '%1'"_s.arg(cod)).first();
+        return Probe::rows(a.warehouse,
+                           u"SELECT QCA, QORD FROM magazzino WHERE COD = '%1'"_s.arg(cod))
+            .first();
     }
 
     StockArchives a;
@@ -110,9 +113,11 @@ TEST_F(LoadFromOrderTest, TwoLoadsWithoutRechoosingCloseTheLine) {
     EXPECT_TRUE(w->findChild<QLineEdit*>(u"edt_quant"_s)->text().isEmpty());
     loadTyped(u"6"_s);
     EXPECT_EQ(stock(u"A1"_s), (QVariantList{10.0, 0.0}));
-    const auto line = Probe::rows(a.orders, u"SELECT CHIUSO, CONSEGNATO_QUANT, CONSEGNE, DATA_CONS1, DATA_CONS2 "
-                                            "FROM ordini WHERE COD_ART = 'A1'"_s)
-                          .first();
+    const auto line =
+        Probe::rows(a.orders,
+                    u"SELECT CHIUSO, CONSEGNATO_QUANT, CONSEGNE, DATA_CONS1, DATA_CONS2 "
+                    "FROM ordini WHERE COD_ART = 'A1'"_s)
+            .first();
     const QString today = Clock::today().toString(Qt::ISODate);
     EXPECT_EQ(line, (QVariantList{1, 10.0, 2, today, today}));
 }
@@ -137,33 +142,39 @@ TEST_F(LoadFromOrderTest, ChecksStopTheLoadInOrder) {
     type("edt_quant", u"0"_s);
     confirm();
     EXPECT_EQ(Dialogs::instance().shownTexts(),
-              (QStringList{u"E' necessario selezionare un articolo"_s, u"Campo DDT non può essere vuoto"_s,
-                           u"Campo Fornitore non può essere vuoto"_s, OrderArchive::quantityMessage()}));
+              (QStringList{
+                  u"E' necessario selezionare un articolo"_s, u"Campo DDT non può essere vuoto"_s,
+                  u"Campo Fornitore non può essere vuoto"_s, OrderArchive::quantityMessage()}));
     EXPECT_EQ(stock(u"A1"_s), (QVariantList{0.0, 10.0}));
 }
 
 TEST_F(LoadFromOrderTest, FailingLineUpdateLeavesEveryArchiveAndSaysSo) {
     clickItem("lst_ordini", 0);
     clickItem("lst_righe", 0);
-    const QString before = Probe::dump(a.orders) + Probe::dump(a.warehouse) + Probe::dump(a.movements);
-    Probe::exec(a.orders, u"CREATE TRIGGER boom BEFORE UPDATE OF CHIUSO ON ordini "
-                          "BEGIN SELECT RAISE(ABORT, 'guasto'); END"_s);
+    const QString before =
+        Probe::dump(a.orders) + Probe::dump(a.warehouse) + Probe::dump(a.movements);
+    Probe::exec(a.orders,
+                u"CREATE TRIGGER boom BEFORE UPDATE OF CHIUSO ON ordini "
+                "BEGIN SELECT RAISE(ABORT, 'guasto'); END"_s);
     loadTyped(u"4"_s);
     Probe::exec(a.orders, u"DROP TRIGGER boom"_s);
     EXPECT_EQ(Probe::dump(a.orders) + Probe::dump(a.warehouse) + Probe::dump(a.movements), before);
-    EXPECT_TRUE(Dialogs::instance().shownTexts().last().startsWith(u"Registrazione non riuscita"_s));
+    EXPECT_TRUE(
+        Dialogs::instance().shownTexts().last().startsWith(u"Registrazione non riuscita"_s));
 }
 
 TEST_F(LoadFromOrderTest, ShowsTheArticleAndWritesTheMovementOfTheDay) {
-    Probe::exec(a.warehouse, u"UPDATE magazzino SET COSTO_MED = 3.9876, QCA = 7.5, QSC = 2, CCA = 4, CSC = 1, "
-                             "PCA = 12.5, PSC = 0 WHERE COD = 'A1'"_s);
+    Probe::exec(a.warehouse,
+                u"UPDATE magazzino SET COSTO_MED = 3.9876, QCA = 7.5, QSC = 2, CCA = 4, CSC = 1, "
+                "PCA = 12.5, PSC = 0 WHERE COD = 'A1'"_s);
     clickItem("lst_ordini", 0);
     clickItem("lst_righe", 0);
     const std::pair<const char*, QString> shown[] = {
         {"lbl_prezzo_acq", u"Ultimo prezzo d'acquisto: 4,000"_s},
         {"lbl_costo_medio", u"Costo medio: 3,988"_s},
         {"lbl_giacenza", u"Giacenza: 5,5  Colli: 3  Peso: 12,5"_s}};
-    for (const auto& [name, text] : shown) EXPECT_EQ(w->findChild<QLabel*>(QString::fromLatin1(name))->text(), text);
+    for (const auto& [name, text] : shown)
+        EXPECT_EQ(w->findChild<QLabel*>(QString::fromLatin1(name))->text(), text);
     EXPECT_EQ(w->findChild<QLineEdit*>(u"edt_quant"_s)->text(), u"10,000"_s);
     auto* progress = w->findChild<QProgressBar*>(u"ProgressBar1"_s);
     EXPECT_EQ(progress->value(), 0);
@@ -175,17 +186,21 @@ TEST_F(LoadFromOrderTest, ShowsTheArticleAndWritesTheMovementOfTheDay) {
               (QStringList{u"Confermi il carico del materiale per l'articolo\n\rA1  Articolo A1"_s,
                            u"Carico merce effettuato!"_s}));
     EXPECT_EQ(progress->value(), progress->maximum());
-    EXPECT_EQ(Probe::rows(a.movements, u"SELECT BOLLA, COD, DES, DATA, DATAORD, COD_FORN, PREZZO, PESO, QUANT, "
-                                       "COLLI, CAUSALE, FATTURA, FLAG, NOTE FROM %1"_s
-                                           .arg(zel::fileStem(a.movements))),
-              (QList<QVariantList>{{55, u"A1"_s, u"Articolo A1"_s, Clock::today().toString(Qt::ISODate),
-                                    u"2026-12-01"_s, u"F001"_s, 4.5, 1.5, 4.0, 2, u"Carico merce"_s, u"X"_s,
-                                    u"X"_s, u"Consegna parziale"_s}}));
-    EXPECT_EQ(Probe::rows(a.warehouse, u"SELECT QCA, PCA, CCA, QORD, COSTO_MED, COD_FORN FROM magazzino "
-                                       "WHERE COD = 'A1'"_s)
+    EXPECT_EQ(
+        Probe::rows(
+            a.movements,
+            u"SELECT BOLLA, COD, DES, DATA, DATAORD, COD_FORN, PREZZO, PESO, QUANT, "
+            "COLLI, CAUSALE, FATTURA, FLAG, NOTE FROM %1"_s.arg(zel::fileStem(a.movements))),
+        (QList<QVariantList>{{55, u"A1"_s, u"Articolo A1"_s, Clock::today().toString(Qt::ISODate),
+                              u"2026-12-01"_s, u"F001"_s, 4.5, 1.5, 4.0, 2, u"Carico merce"_s,
+                              u"X"_s, u"X"_s, u"Consegna parziale"_s}}));
+    EXPECT_EQ(Probe::rows(a.warehouse,
+                          u"SELECT QCA, PCA, CCA, QORD, COSTO_MED, COD_FORN FROM magazzino "
+                          "WHERE COD = 'A1'"_s)
                   .first(),
               (QVariantList{11.5, 14.0, 6, 6.0, 4.25, u"F001"_s}));
-    for (const char* name : {"edt_quant", "edt_peso", "edt_colli", "edt_prezzo", "edt_ddt", "edt_fornitore"})
+    for (const char* name :
+         {"edt_quant", "edt_peso", "edt_colli", "edt_prezzo", "edt_ddt", "edt_fornitore"})
         EXPECT_TRUE(w->findChild<QLineEdit*>(QString::fromLatin1(name))->text().isEmpty()) << name;
     EXPECT_TRUE(w->findChild<QPlainTextEdit*>(u"memo_note"_s)->toPlainText().isEmpty());
 }

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QLabel>
 #include <QTableWidget>
-#include <QListView>
 #include <QTest>
 #include <QTimer>
 
@@ -33,15 +33,18 @@ protected:
         WindowFixture::SetUp();
         ordersPath = settings->text(u"Path", u"Archivio Ordini");
         warehouse = settings->text(u"Path", u"Archivio Magazzino");
-        Probe::exec(settings->text(u"Path", u"Archivio anagrafica"),
-                    u"INSERT INTO anagrafica (COD_CLI, NOME, TEL, CELL, VIA, CAP, CITTA, PIVA, CF, GRUPPO, "
-                    "CAT_FISC, ES_IVA) VALUES ('F001', 'Fornitore Uno', '011 55', '333 1', 'Via Po 1', '10100', "
-                    "'Torino', '01234567890', 'FRNUNO', 'Ferramenta', 'Ordinaria', 'N')"_s);
+        Probe::exec(
+            settings->text(u"Path", u"Archivio anagrafica"),
+            u"INSERT INTO anagrafica (COD_CLI, NOME, TEL, CELL, VIA, CAP, CITTA, PIVA, CF, GRUPPO, "
+            "CAT_FISC, ES_IVA) VALUES ('F001', 'Fornitore Uno', '011 55', '333 1', 'Via Po 1', "
+            "'10100', "
+            "'Torino', '01234567890', 'FRNUNO', 'Ferramenta', 'Ordinaria', 'N')"_s);
         for (const auto& [cod, acq] : {std::pair{u"A1"_s, 5.0}, std::pair{u"B2"_s, 8.0}})
-            Probe::exec(warehouse, u"INSERT INTO magazzino (COD, DES, PREZZO_ACQ, PREZZO_VEN, SCONTO, IVA, "
-                                   "QCA, QSC, QORD) VALUES ('%1', 'Articolo %1', %2, 99, 10, 22, 0, 0, 0)"_s
-                                       .arg(cod)
-                                       .arg(acq));
+            Probe::exec(
+                warehouse,
+                u"INSERT INTO magazzino (COD, DES, PREZZO_ACQ, PREZZO_VEN, SCONTO, IVA, "
+                "QCA, QSC, QORD) VALUES ('%1', 'Articolo %1', %2, 99, 10, 22, 0, 0, 0)"_s.arg(cod)
+                    .arg(acq));
         w = std::make_unique<Tfrm_ordini>(ctx);
         w->prepare();
         w->show();
@@ -109,16 +112,19 @@ TEST_F(NewOrderTest, AvantiNeedsCounterpartAndKind) {
 
 TEST_F(NewOrderTest, SupplierOrderSavesOnceAndRaisesQuantityOnOrder) {
     enterSupplierOrder();
-    EXPECT_EQ(get<QLabel>("lbl_totali")->text().section(u' ', 1, 1), u"65,00"_s);  // 10×4,50 + 2,5×8,00
+    EXPECT_EQ(get<QLabel>("lbl_totali")->text().section(u' ', 1, 1),
+              u"65,00"_s);  // 10×4,50 + 2,5×8,00
     EXPECT_EQ(get<QLabel>("lbl_cliente")->text(), u"Fornitore"_s);
     EXPECT_EQ(get<QLabel>("lbl_destinatario")->text(), u"F001 - Fornitore Uno"_s);
     EXPECT_EQ(get<QLabel>("lbl_prezzo")->text(), u"Prezzo acq."_s);
     auto* save = get<QPushButton>("btn_registra_fattura");
     QTest::mouseClick(save, Qt::LeftButton);
-    const auto rows = Probe::rows(ordersPath, u"SELECT ordine, COD_FORN, COD_CLI, QUANT, PREZZO, "
-                                              "DATA_CONS1 FROM ordini ORDER BY rowid"_s);
+    const auto rows = Probe::rows(ordersPath,
+                                  u"SELECT ordine, COD_FORN, COD_CLI, QUANT, PREZZO, "
+                                  "DATA_CONS1 FROM ordini ORDER BY rowid"_s);
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0], (QVariantList{1, u"F001"_s, u""_s, 10.0, 4.5, Clock::today().toString(Qt::ISODate)}));
+    EXPECT_EQ(rows[0],
+              (QVariantList{1, u"F001"_s, u""_s, 10.0, 4.5, Clock::today().toString(Qt::ISODate)}));
     EXPECT_EQ(rows[1][3].toDouble(), 2.5);
     EXPECT_DOUBLE_EQ(rows[1][4].toDouble(), 8.0);
     EXPECT_DOUBLE_EQ(qord(u"A1"_s), 10.0);
@@ -143,8 +149,9 @@ TEST_F(NewOrderTest, SupplierOrderSavesOnceAndRaisesQuantityOnOrder) {
 TEST_F(NewOrderTest, FailingQuantityOnOrderWritesNoLineAndSaysSo) {
     enterSupplierOrder();
     const QString before = Probe::dump(ordersPath) + Probe::dump(warehouse);
-    Probe::exec(warehouse, u"CREATE TRIGGER boom BEFORE UPDATE OF QORD ON magazzino WHEN NEW.COD = 'B2' "
-                           "BEGIN SELECT RAISE(ABORT, 'guasto'); END"_s);
+    Probe::exec(warehouse,
+                u"CREATE TRIGGER boom BEFORE UPDATE OF QORD ON magazzino WHEN NEW.COD = 'B2' "
+                "BEGIN SELECT RAISE(ABORT, 'guasto'); END"_s);
     Dialogs::instance().reset();
     click("btn_registra_fattura");
     Probe::exec(warehouse, u"DROP TRIGGER boom"_s);
@@ -164,8 +171,9 @@ TEST_F(NewOrderTest, ZeroQuantityAsksAndCancelAddsNoLine) {
     type("edt_quant", u"0"_s);
     Dialogs::instance().queueAnswer(DlgButton::Cancel);
     click("Btn_conferma");
-    EXPECT_EQ(Dialogs::instance().shownTexts().last(),
-              u"Attenzione, la quantità indicata è \"0\". Confermi?\n\rYes per confermare, Annulla per uscire"_s);
+    EXPECT_EQ(
+        Dialogs::instance().shownTexts().last(),
+        u"Attenzione, la quantità indicata è \"0\". Confermi?\n\rYes per confermare, Annulla per uscire"_s);
     EXPECT_EQ(w->findChild<QTableWidget*>(u"grid_righe"_s)->rowCount(), 0);
 }
 
@@ -183,7 +191,9 @@ TEST_F(NewOrderTest, TypedPointBecomesDecimalComma) {
 TEST_F(NewOrderTest, UnknownCounterpartAndArticleAreOfferedTheirCards) {
     QStringList opened;
     w->runCustomerCard = [&] { opened << u"cliente"_s; };
-    w->runArticleCard = [&](const QString& code, const QString& des) { opened << code + u'/' + des; };
+    w->runArticleCard = [&](const QString& code, const QString& des) {
+        opened << code + u'/' + des;
+    };
     QTest::keyClicks(get<QComboBox>("cmb_cod_cli")->lineEdit(), u"C777"_s);
     get<QRadioButton>("radio_cliente")->click();
     Dialogs::instance().queueAnswer(DlgButton::Yes);
@@ -223,15 +233,21 @@ TEST_F(NewOrderTest, NumberChangedAfterTheLinesGoesToEveryLineAndATakenOneIsRefu
 TEST_F(NewOrderTest, ChoosingThePartyShowsItsCard) {
     auto* party = get<QComboBox>("cmb_cod_cli");
     party->setCurrentIndex(party->findText(u"F001"_s, Qt::MatchStartsWith));
-    const std::pair<const char*, QString> shown[] = {
-        {"lbl_nome", u"Fornitore Uno"_s}, {"lbl_tel", u"011 55"_s},        {"lbl_cell", u"333 1"_s},
-        {"lbl_via", u"Via Po 1"_s},       {"lbl_citta", u"10100 - Torino"_s}, {"lbl_piva", u"01234567890"_s},
-        {"lbl_cf", u"FRNUNO"_s},          {"lbl_gruppo", u"Ferramenta"_s},  {"lbl_cat_fisc", u"Ordinaria"_s},
-        {"lbl_es_iva", u"N"_s}};
+    const std::pair<const char*, QString> shown[] = {{"lbl_nome", u"Fornitore Uno"_s},
+                                                     {"lbl_tel", u"011 55"_s},
+                                                     {"lbl_cell", u"333 1"_s},
+                                                     {"lbl_via", u"Via Po 1"_s},
+                                                     {"lbl_citta", u"10100 - Torino"_s},
+                                                     {"lbl_piva", u"01234567890"_s},
+                                                     {"lbl_cf", u"FRNUNO"_s},
+                                                     {"lbl_gruppo", u"Ferramenta"_s},
+                                                     {"lbl_cat_fisc", u"Ordinaria"_s},
+                                                     {"lbl_es_iva", u"N"_s}};
     for (const auto& [name, text] : shown) EXPECT_EQ(get<QLabel>(name)->text(), text) << name;
     // Its earlier lines follow the kind of order chosen.
-    Probe::exec(ordersPath, u"INSERT INTO ordini (ordine, data, COD_FORN, COD_ART, DES, QUANT) VALUES "
-                            "(3, '2026-11-05', 'F001', 'A1', 'Articolo A1', 2.5)"_s);
+    Probe::exec(ordersPath,
+                u"INSERT INTO ordini (ordine, data, COD_FORN, COD_ART, DES, QUANT) VALUES "
+                "(3, '2026-11-05', 'F001', 'A1', 'Articolo A1', 2.5)"_s);
     auto* earlier = w->findChild<QTableWidget*>(u"grid_ordini"_s);
     get<QRadioButton>("radio_cliente")->click();
     EXPECT_EQ(earlier->rowCount(), 0);
@@ -251,10 +267,11 @@ TEST_F(NewOrderTest, DoubleClicksOpenTheSearchOnTheirPage) {
         QString mode;
         int page;
     };
-    for (const Case& c : {Case{"cmb_cod_cli", u"cod_cli"_s, int(Tfrm_cerca::Page::PartnerByCode)},
-                          Case{"lbl_nome", QString(), int(Tfrm_cerca::Page::SupplierByName)},
-                          Case{"cmb_articolo", u"codice"_s, int(Tfrm_cerca::Page::ArticleByCode)},
-                          Case{"edt_des", u"descrizione"_s, int(Tfrm_cerca::Page::ArticleByDescription)}}) {
+    for (const Case& c :
+         {Case{"cmb_cod_cli", u"cod_cli"_s, int(Tfrm_cerca::Page::PartnerByCode)},
+          Case{"lbl_nome", QString(), int(Tfrm_cerca::Page::SupplierByName)},
+          Case{"cmb_articolo", u"codice"_s, int(Tfrm_cerca::Page::ArticleByCode)},
+          Case{"edt_des", u"descrizione"_s, int(Tfrm_cerca::Page::ArticleByDescription)}}) {
         SCOPED_TRACE(c.widget);
         QString mode = u"-"_s;
         int page = -1;
@@ -307,17 +324,21 @@ TEST_F(NewOrderTest, PanelsFollowTheirSettings) {
 
 TEST_F(NewOrderTest, StockPanelAndProcessingCostsReachTheLinesAndTotals) {
     settings->setValue(u"Magazzino", u"Lavorazione 1", u"Verniciatura"_s);
-    Probe::exec(warehouse, u"UPDATE magazzino SET QCA = 12, QSC = 4.5, CCA = 5, CSC = 2, PCA = 30, PSC = 10, "
-                           "SCORTAMIN = 6, IMMAGINE1 = 'foto/a1.jpg' WHERE COD = 'A1'"_s);
-    Probe::exec(ordersPath, u"INSERT INTO ordini (ordine, COD_ART, QUANT, COLLI, PESO) VALUES (7, 'A1', 4, 1, 2.5), "
-                            "(8, 'A1', 1.5, 2, 0), (9, 'B2', 50, 50, 50)"_s);
+    Probe::exec(warehouse,
+                u"UPDATE magazzino SET QCA = 12, QSC = 4.5, CCA = 5, CSC = 2, PCA = 30, PSC = 10, "
+                "SCORTAMIN = 6, IMMAGINE1 = 'foto/a1.jpg' WHERE COD = 'A1'"_s);
+    Probe::exec(
+        ordersPath,
+        u"INSERT INTO ordini (ordine, COD_ART, QUANT, COLLI, PESO) VALUES (7, 'A1', 4, 1, 2.5), "
+        "(8, 'A1', 1.5, 2, 0), (9, 'B2', 50, 50, 50)"_s);
     w->prepare();
     get<QComboBox>("cmb_cod_cli")->setCurrentIndex(0);
     get<QRadioButton>("radio_fornitore")->click();
     click("btn_avanti");
     EXPECT_EQ(get<QLabel>("lbl_lavoraz1")->text(), u"Verniciatura"_s);
     chooseArticle(u"A1"_s);
-    EXPECT_EQ(get<QLabel>("lbl_giacenza")->text(), u"Quantità: 7,5  Colli: 3  Peso: 20  Scorta minima: 6"_s);
+    EXPECT_EQ(get<QLabel>("lbl_giacenza")->text(),
+              u"Quantità: 7,5  Colli: 3  Peso: 20  Scorta minima: 6"_s);
     EXPECT_EQ(get<QLabel>("lbl_in_ordine")->text(), u"Quantità: 5,5  Colli: 3  Peso: 2,5"_s);
     EXPECT_EQ(get<PictureView>("img_articolo")->file(), u"foto/a1.jpg"_s);
     type("edt_quant", u"2"_s);
@@ -335,9 +356,11 @@ TEST_F(NewOrderTest, StockPanelAndProcessingCostsReachTheLinesAndTotals) {
     EXPECT_TRUE(totals.contains(u"Verniciatura: Kg 4,5, costo 1,2"_s)) << totals.toStdString();
     EXPECT_TRUE(totals.contains(u"Doratura: Kg 0, costo 0,75"_s)) << totals.toStdString();
     click("btn_registra_fattura");
-    EXPECT_EQ(Probe::rows(ordersPath, u"SELECT ptropic, ctropic, pzincat, czincat, pdorat, cdorat FROM ordini "
-                                      "WHERE ordine = 10 ORDER BY rowid"_s),
-              (QList<QVariantList>{{3.5, 1.2, 0.0, 0.0, 0.0, 0.75}, {1.0, 0.0, 0.0, 0.0, 0.0, 0.0}}));
+    EXPECT_EQ(
+        Probe::rows(ordersPath,
+                    u"SELECT ptropic, ctropic, pzincat, czincat, pdorat, cdorat FROM ordini "
+                    "WHERE ordine = 10 ORDER BY rowid"_s),
+        (QList<QVariantList>{{3.5, 1.2, 0.0, 0.0, 0.0, 0.75}, {1.0, 0.0, 0.0, 0.0, 0.0, 0.0}}));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "orders/OrderArchive.h"
-#include "store/ArchiveMaintenance.h"
 #include "settings/Settings.h"
+#include "store/ArchiveMaintenance.h"
 #include "store/Store.h"
 #include "tests/WindowFixture.h"
 #include "tests/store/SqliteProbe.h"
@@ -35,7 +35,8 @@ protected:
                         .arg(prezzoAcq));
     }
     double stockValue(const QString& column, const QString& cod) {
-        return Probe::rows(a.warehouse, u"SELECT %1 FROM magazzino WHERE COD = '%2'"_s.arg(column, cod))
+        return Probe::rows(a.warehouse,
+                           u"SELECT %1 FROM magazzino WHERE COD = '%2'"_s.arg(column, cod))
             .first()
             .first()
             .toDouble();
@@ -89,9 +90,10 @@ protected:
 TEST_F(OrderArchiveTest, SupplierOrderSavesItsLinesAndRaisesQuantityOnOrder) {
     EXPECT_EQ(orders->proposeNumber(), 1);
     orders->save(supplierOrder());
-    const auto rows = Probe::rows(
-        a.orders, u"SELECT ordine, COD_CLI, COD_FORN, COD_ART, QUANT, PREZZO, DATA, DATA_CONS1, "
-                  "DATA_CONS3, CHIUSO FROM ordini ORDER BY rowid"_s);
+    const auto rows =
+        Probe::rows(a.orders,
+                    u"SELECT ordine, COD_CLI, COD_FORN, COD_ART, QUANT, PREZZO, DATA, DATA_CONS1, "
+                    "DATA_CONS3, CHIUSO FROM ordini ORDER BY rowid"_s);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0][0].toLongLong(), 1);
     EXPECT_EQ(rows[0][1].toString(), u""_s);
@@ -155,8 +157,9 @@ TEST_F(OrderArchiveTest, CodesWiderThanTheirColumnAreRefusedNotCut) {
 TEST_F(OrderArchiveTest, LoadsCloseTheLineAfterPartialDeliveries) {
     orders->save(supplierOrder());
     orders->load(loadOf(u"A1"_s, 4));
-    auto line = Probe::rows(a.orders, u"SELECT QUANT, CHIUSO, CONSEGNATO, CONSEGNATO_QUANT, "
-                                      "CONSEGNE, DATA_CONS1 FROM ordini WHERE COD_ART = 'A1'"_s)
+    auto line = Probe::rows(a.orders,
+                            u"SELECT QUANT, CHIUSO, CONSEGNATO, CONSEGNATO_QUANT, "
+                            "CONSEGNE, DATA_CONS1 FROM ordini WHERE COD_ART = 'A1'"_s)
                     .first();
     EXPECT_DOUBLE_EQ(line[0].toDouble(), 6.0);
     EXPECT_EQ(line[1].toInt(), 0);
@@ -167,8 +170,9 @@ TEST_F(OrderArchiveTest, LoadsCloseTheLineAfterPartialDeliveries) {
     OrderLoadRequest second = loadOf(u"A1"_s, 6);
     second.today = QDate(2026, 12, 12);
     orders->load(second);
-    line = Probe::rows(a.orders, u"SELECT QUANT, CHIUSO, CONSEGNATO_QUANT, CONSEGNE, DATA_CONS2 "
-                                 "FROM ordini WHERE COD_ART = 'A1'"_s)
+    line = Probe::rows(a.orders,
+                       u"SELECT QUANT, CHIUSO, CONSEGNATO_QUANT, CONSEGNE, DATA_CONS2 "
+                       "FROM ordini WHERE COD_ART = 'A1'"_s)
                .first();
     EXPECT_EQ(line[1].toInt(), 1);
     EXPECT_DOUBLE_EQ(line[2].toDouble(), 10.0);
@@ -187,8 +191,9 @@ TEST_F(OrderArchiveTest, DecimalLoadKeepsItsDecimalsAndIsDatedToday) {
     orders->load(loadOf(u"B2"_s, 2.5));
     EXPECT_DOUBLE_EQ(stockValue(u"QCA"_s, u"B2"_s), 2.5);
     EXPECT_DOUBLE_EQ(stockValue(u"QORD"_s, u"B2"_s), 0.0);
-    const auto mov = Probe::rows(a.movements, u"SELECT DATA, DATAORD, QUANT, BOLLA, CAUSALE, COD_FORN "
-                                              "FROM dett_ddt26"_s);
+    const auto mov = Probe::rows(a.movements,
+                                 u"SELECT DATA, DATAORD, QUANT, BOLLA, CAUSALE, COD_FORN "
+                                 "FROM dett_ddt26"_s);
     ASSERT_EQ(mov.size(), 1);
     EXPECT_EQ(mov[0][0].toString(), u"2026-12-11"_s);
     EXPECT_EQ(mov[0][1].toString(), u"2026-12-01"_s);
@@ -202,8 +207,9 @@ TEST_F(OrderArchiveTest, NonPositiveOrFailingLoadWritesNothing) {
     const QString before = snapshot();
     EXPECT_THROW(orders->load(loadOf(u"A1"_s, 0)), StoreError);
     EXPECT_THROW(orders->load(loadOf(u"A1"_s, -1)), StoreError);
-    Probe::exec(a.orders, u"CREATE TRIGGER boom BEFORE UPDATE OF CHIUSO ON ordini "
-                          "BEGIN SELECT RAISE(ABORT, 'guasto'); END"_s);
+    Probe::exec(a.orders,
+                u"CREATE TRIGGER boom BEFORE UPDATE OF CHIUSO ON ordini "
+                "BEGIN SELECT RAISE(ABORT, 'guasto'); END"_s);
     EXPECT_THROW(orders->load(loadOf(u"A1"_s, 4)), StoreError);
     Probe::exec(a.orders, u"DROP TRIGGER boom"_s);
     EXPECT_EQ(snapshot(), before);
@@ -222,8 +228,9 @@ TEST_F(OrderArchiveTest, DeletingAnOrderGivesTheOpenQuantityBack) {
 TEST_F(OrderArchiveTest, FailingDeleteLeavesOrderAndStock) {
     orders->save(supplierOrder());
     const QString before = snapshot();
-    Probe::exec(a.orders, u"CREATE TRIGGER boom BEFORE DELETE ON ordini "
-                          "BEGIN SELECT RAISE(ABORT, 'guasto'); END"_s);
+    Probe::exec(a.orders,
+                u"CREATE TRIGGER boom BEFORE DELETE ON ordini "
+                "BEGIN SELECT RAISE(ABORT, 'guasto'); END"_s);
     EXPECT_THROW(orders->deleteOrder(1), StoreError);
     Probe::exec(a.orders, u"DROP TRIGGER boom"_s);
     EXPECT_EQ(snapshot(), before);

@@ -4,10 +4,10 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QListView>
 #include <QTest>
 #include <QTimer>
 
@@ -33,10 +33,13 @@ protected:
     void SetUp() override {
         WindowFixture::SetUp();
         a = StockArchives::fromSettings(*settings);
-        Probe::exec(a.warehouse, u"INSERT INTO magazzino (COD, DES, QCA, QSC, QORD) VALUES ('A1', 'Uno', 0, 0, 0)"_s);
+        Probe::exec(
+            a.warehouse,
+            u"INSERT INTO magazzino (COD, DES, QCA, QSC, QORD) VALUES ('A1', 'Uno', 0, 0, 0)"_s);
         OrderArchive archive(*store, a.orders, a.warehouse, a.movements);
         for (const auto& [n, kind, party, q] :
-             {std::tuple{1, OrderKind::Supplier, u"F001"_s, 10.0}, std::tuple{2, OrderKind::Customer, u"C001"_s, 3.0}}) {
+             {std::tuple{1, OrderKind::Supplier, u"F001"_s, 10.0},
+              std::tuple{2, OrderKind::Customer, u"C001"_s, 3.0}}) {
             OrderDraft d;
             d.number = n;
             d.date = QDate(2026, 12, n);
@@ -108,7 +111,8 @@ TEST_F(OrderBrowserTest, DeletingOpenSupplierOrderGivesItsQuantityBack) {
     EXPECT_DOUBLE_EQ(qord(), 20.0);
     Dialogs::instance().queueAnswer(DlgButton::Yes);
     click("btn_elimina_ordine");
-    EXPECT_EQ(Dialogs::instance().shownTexts().first(), u"Confermi la cancellazione dell'ordine n° 1 ?"_s);
+    EXPECT_EQ(Dialogs::instance().shownTexts().first(),
+              u"Confermi la cancellazione dell'ordine n° 1 ?"_s);
     EXPECT_DOUBLE_EQ(qord(), 0.0);
     EXPECT_EQ(rows(), 2);
     EXPECT_EQ(Probe::count(a.orders), 2);
@@ -116,12 +120,15 @@ TEST_F(OrderBrowserTest, DeletingOpenSupplierOrderGivesItsQuantityBack) {
 
 TEST_F(OrderBrowserTest, FailingDeleteChangesNothingAndSaysSo) {
     const QString before = Probe::dump(a.orders) + Probe::dump(a.warehouse);
-    Probe::exec(a.orders, u"CREATE TRIGGER boom BEFORE DELETE ON ordini BEGIN SELECT RAISE(ABORT, 'guasto'); END"_s);
+    Probe::exec(
+        a.orders,
+        u"CREATE TRIGGER boom BEFORE DELETE ON ordini BEGIN SELECT RAISE(ABORT, 'guasto'); END"_s);
     Dialogs::instance().queueAnswer(DlgButton::Yes);
     click("btn_elimina_ordine");
     Probe::exec(a.orders, u"DROP TRIGGER boom"_s);
     EXPECT_EQ(Probe::dump(a.orders) + Probe::dump(a.warehouse), before);
-    EXPECT_TRUE(Dialogs::instance().shownTexts().last().startsWith(u"Cancellazione non riuscita"_s));
+    EXPECT_TRUE(
+        Dialogs::instance().shownTexts().last().startsWith(u"Cancellazione non riuscita"_s));
     EXPECT_EQ(rows(), 4);
 }
 
@@ -159,7 +166,8 @@ TEST_F(OrderBrowserTest, SearchPanelTogglesAndDoubleClickFiltersTheOrder) {
 }
 
 TEST_F(OrderBrowserTest, FiltersByAgentDescriptionAndTickedDates) {
-    Probe::exec(a.orders, u"UPDATE ordini SET agente = 'Bianchi', des = 'Vite lunga' WHERE ordine = 2"_s);
+    Probe::exec(a.orders,
+                u"UPDATE ordini SET agente = 'Bianchi', des = 'Vite lunga' WHERE ordine = 2"_s);
     click("btn_pannello_ricerca");
     EXPECT_EQ(w->findChild<QGroupBox*>(u"pnl_ricerca"_s)->title(), u"Ricerca e filtri"_s);
     auto* ticked = w->findChild<QCheckBox*>(u"chk_filtro_data"_s);
@@ -172,16 +180,18 @@ TEST_F(OrderBrowserTest, FiltersByAgentDescriptionAndTickedDates) {
         QDate from, to;
         int rows;
     };
-    for (const Case& c : {Case{"edt_filtro_agente", u"bian"_s, false, {}, {}, 2},
-                          Case{"edt_filtro_des", u"LUNGA"_s, false, {}, {}, 2},
-                          Case{"edt_filtro_des", u"vite"_s, true, QDate(2026, 12, 1), QDate(2026, 12, 1), 0},
-                          Case{nullptr, {}, true, QDate(2026, 12, 1), QDate(2026, 12, 1), 2},
-                          Case{nullptr, {}, true, QDate(2026, 12, 1), {}, 4},
-                          Case{nullptr, {}, false, QDate(2026, 12, 3), {}, 4}}) {
+    for (const Case& c :
+         {Case{"edt_filtro_agente", u"bian"_s, false, {}, {}, 2},
+          Case{"edt_filtro_des", u"LUNGA"_s, false, {}, {}, 2},
+          Case{"edt_filtro_des", u"vite"_s, true, QDate(2026, 12, 1), QDate(2026, 12, 1), 0},
+          Case{nullptr, {}, true, QDate(2026, 12, 1), QDate(2026, 12, 1), 2},
+          Case{nullptr, {}, true, QDate(2026, 12, 1), {}, 4},
+          Case{nullptr, {}, false, QDate(2026, 12, 3), {}, 4}}) {
         SCOPED_TRACE(testing::Message() << (c.field ? c.field : "date") << " " << c.rows);
         for (const char* name : {"edt_filtro_agente", "edt_filtro_des"})
             w->findChild<QLineEdit*>(QString::fromLatin1(name))->clear();
-        if (c.field) QTest::keyClicks(w->findChild<QLineEdit*>(QString::fromLatin1(c.field)), c.text);
+        if (c.field)
+            QTest::keyClicks(w->findChild<QLineEdit*>(QString::fromLatin1(c.field)), c.text);
         ticked->setChecked(c.dates);
         from->setDate(c.from);
         to->setDate(c.to);
@@ -255,7 +265,9 @@ namespace {
 
 class OrderLineEditTest : public OrderBrowserTest {
 protected:
-    QLineEdit* edit(const char* name) { return w->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    QLineEdit* edit(const char* name) {
+        return w->findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
     void type(const char* name, const QString& text) {
         edit(name)->clear();
         QTest::keyClicks(edit(name), text);
@@ -271,10 +283,18 @@ protected:
 
 TEST_F(OrderLineEditTest, ChangingALineWritesThatRowAndCorrectsQord) {
     // Row 0 is an open supplier line of 10, row 2 a customer line of 3.
-    struct Case { int row; QString quant; double qord; QList<double> quantities; };
-    for (const Case& c : {Case{0, u"4,5"_s, 14.5, {4.5, 10, 3, 3}}, Case{2, u"7"_s, 20.0, {10, 10, 7, 3}}}) {
+    struct Case {
+        int row;
+        QString quant;
+        double qord;
+        QList<double> quantities;
+    };
+    for (const Case& c :
+         {Case{0, u"4,5"_s, 14.5, {4.5, 10, 3, 3}}, Case{2, u"7"_s, 20.0, {10, 10, 7, 3}}}) {
         SCOPED_TRACE(c.row);
-        Probe::exec(a.orders, u"UPDATE ordini SET agente = '', quant = CASE WHEN cod_forn <> '' THEN 10 ELSE 3 END"_s);
+        Probe::exec(
+            a.orders,
+            u"UPDATE ordini SET agente = '', quant = CASE WHEN cod_forn <> '' THEN 10 ELSE 3 END"_s);
         Probe::exec(a.warehouse, u"UPDATE magazzino SET QORD = 20"_s);
         w->FormShow();
         auto* view = w->findChild<QTableView*>(u"DBGrid1"_s);
@@ -285,15 +305,20 @@ TEST_F(OrderLineEditTest, ChangingALineWritesThatRowAndCorrectsQord) {
         click("btn_conferma");
         EXPECT_DOUBLE_EQ(qord(), c.qord);
         EXPECT_EQ(quantities(), c.quantities);
-        EXPECT_EQ(Probe::rows(a.orders, u"SELECT count(*) FROM ordini WHERE agente = 'Rossi'"_s).first().first().toInt(), 1);
+        EXPECT_EQ(Probe::rows(a.orders, u"SELECT count(*) FROM ordini WHERE agente = 'Rossi'"_s)
+                      .first()
+                      .first()
+                      .toInt(),
+                  1);
         EXPECT_EQ(rows(), 4);
     }
 }
 
 TEST_F(OrderLineEditTest, AddingALineWarnsAndRaisesQordForASupplier) {
     click("btn_aggiungi");
-    EXPECT_EQ(Dialogs::instance().shownTexts().first(),
-              u"Attenzione, l'inserimento di codice cliente diverso per lo stesso ordine può comportare errori nei dati"_s);
+    EXPECT_EQ(
+        Dialogs::instance().shownTexts().first(),
+        u"Attenzione, l'inserimento di codice cliente diverso per lo stesso ordine può comportare errori nei dati"_s);
     EXPECT_TRUE(edit("edt_cod_art")->text().isEmpty());
     type("edt_cod_art", u"A1"_s);
     type("edt_quant", u"2.5"_s);
@@ -301,8 +326,11 @@ TEST_F(OrderLineEditTest, AddingALineWarnsAndRaisesQordForASupplier) {
     click("btn_conferma");
     EXPECT_EQ(rows(), 5);
     EXPECT_DOUBLE_EQ(qord(), 22.5);
-    const auto added = Probe::rows(a.orders, u"SELECT ordine, cod_forn, quant, data_cons1, chiuso FROM ordini "
-                                              "ORDER BY rowid DESC LIMIT 1"_s).first();
+    const auto added =
+        Probe::rows(a.orders,
+                    u"SELECT ordine, cod_forn, quant, data_cons1, chiuso FROM ordini "
+                    "ORDER BY rowid DESC LIMIT 1"_s)
+            .first();
     EXPECT_EQ(added, (QVariantList{1, u"F001"_s, 2.5, u"2026-12-20"_s, 0}));
     EXPECT_EQ(w->currentOrder(), 1);
 }
@@ -310,7 +338,8 @@ TEST_F(OrderLineEditTest, AddingALineWarnsAndRaisesQordForASupplier) {
 TEST_F(OrderLineEditTest, DeliveryDatesAreDateFieldsAndANonDateKeepsTheLastGoodOne) {
     for (const char* name : {"edt_data", "edt_data_cons1", "edt_data_cons2", "edt_data_cons3"})
         EXPECT_NE(qobject_cast<DateEdit*>(edit(name)), nullptr) << name;
-    Probe::exec(a.orders, u"UPDATE ordini SET data_cons1 = '2026-12-20', data_cons3 = '2027-01-10'"_s);
+    Probe::exec(a.orders,
+                u"UPDATE ordini SET data_cons1 = '2026-12-20', data_cons3 = '2027-01-10'"_s);
     w->FormShow();
     EXPECT_EQ(edit("edt_data_cons1")->text(), u"20/12/2026"_s);
     type("edt_data_cons2", u"05/01/2027"_s);
@@ -320,7 +349,9 @@ TEST_F(OrderLineEditTest, DeliveryDatesAreDateFieldsAndANonDateKeepsTheLastGoodO
     type("edt_data_cons1", QString());
     QTest::keyClick(edit("edt_data_cons1"), Qt::Key_Return);
     click("btn_conferma");
-    EXPECT_EQ(Probe::rows(a.orders, u"SELECT data_cons1, data_cons2, data_cons3 FROM ordini ORDER BY rowid LIMIT 1"_s)
+    EXPECT_EQ(Probe::rows(
+                  a.orders,
+                  u"SELECT data_cons1, data_cons2, data_cons3 FROM ordini ORDER BY rowid LIMIT 1"_s)
                   .first(),
               (QVariantList{QVariant(), u"2027-01-05"_s, u"2027-01-10"_s}));
 }
@@ -356,12 +387,19 @@ TEST_F(OrderLineEditTest, CodeTooLongIsRefusedNotCut) {
 
 TEST_F(OrderLineEditTest, FailingLastWriteChangesNothingAndSaysSo) {
     // Changing a line writes the warehouse last; deleting one writes the order line last.
-    struct Case { const char* button; QString archive; QString trigger; };
-    for (const Case& c :
-         {Case{"btn_conferma", a.warehouse,
-               u"CREATE TRIGGER boom BEFORE UPDATE ON magazzino BEGIN SELECT RAISE(ABORT, 'guasto'); END"_s},
-          Case{"btn_elimina_riga", a.orders,
-               u"CREATE TRIGGER boom BEFORE DELETE ON ordini BEGIN SELECT RAISE(ABORT, 'guasto'); END"_s}}) {
+    struct Case {
+        const char* button;
+        QString archive;
+        QString trigger;
+    };
+    for (
+        const Case& c :
+        {Case{
+             "btn_conferma", a.warehouse,
+             u"CREATE TRIGGER boom BEFORE UPDATE ON magazzino BEGIN SELECT RAISE(ABORT, 'guasto'); END"_s},
+         Case{
+             "btn_elimina_riga", a.orders,
+             u"CREATE TRIGGER boom BEFORE DELETE ON ordini BEGIN SELECT RAISE(ABORT, 'guasto'); END"_s}}) {
         SCOPED_TRACE(c.button);
         Dialogs::instance().reset();
         type("edt_quant", u"1"_s);
@@ -371,7 +409,8 @@ TEST_F(OrderLineEditTest, FailingLastWriteChangesNothingAndSaysSo) {
         click(c.button);
         Probe::exec(c.archive, u"DROP TRIGGER boom"_s);
         EXPECT_EQ(ordersAndStock(), before);
-        EXPECT_TRUE(Dialogs::instance().shownTexts().last().contains(u"nessun dato è stato modificato"_s));
+        EXPECT_TRUE(
+            Dialogs::instance().shownTexts().last().contains(u"nessun dato è stato modificato"_s));
         EXPECT_EQ(rows(), 4);
     }
 }

@@ -74,7 +74,8 @@ TEST_F(OrderPrintTest, CommandLineWritesTheOrderPdfWithoutADisplay) {
     const QString pdf = base.file(u"ordine7.pdf"_s);
     EXPECT_EQ(run({u"--stampa-ordine"_s, u"7"_s, u"--pdf"_s, pdf}), 0);
     EXPECT_TRUE(QFile::exists(pdf));
-    EXPECT_EQ(run({u"--stampa-ordine"_s, u"9"_s, u"--pdf"_s, base.file(u"o9.pdf"_s)}), kExitUnknownOrder);
+    EXPECT_EQ(run({u"--stampa-ordine"_s, u"9"_s, u"--pdf"_s, base.file(u"o9.pdf"_s)}),
+              kExitUnknownOrder);
     EXPECT_EQ(run({u"--stampa-ordine"_s, u"7"_s}), 2);  // no --pdf
 }
 
