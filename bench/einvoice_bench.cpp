@@ -42,33 +42,46 @@ struct Fixture {
         // Every invoice has the same lines, so one total serves them all.
         zel::DocumentTotals totals{zel::VatRates(*settings)};
         for (int j = 0; j < kLinesEach; ++j)
-            totals.addLine({QString(), 1.0 + j % 5, 2.55, j % 3 == 0 ? 22.0 : j % 3 == 1 ? 10.0 : 4.0});
+            totals.addLine({QString(), 1.0 + j % 5, 2.55,
+                            j % 3 == 0   ? 22.0
+                            : j % 3 == 1 ? 10.0
+                                         : 4.0});
         auto numbers = [](int n) {
-            return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
+            return QStringLiteral(
+                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i "
+                       "< ") +
                    QString::number(n - 1) + QStringLiteral(") ");
         };
         const QString customer = QStringLiteral("printf('%05d', 1 + (i % 1000))");
         zel::Transaction tx(*store);
-        store->exec(QStringLiteral("UPDATE ") + store->table(archives.registry) +
-                    QStringLiteral(" SET cod_sdi = 'ABC1234' WHERE cod_cli BETWEEN '00001' AND '01000'"));
-        store->exec(numbers(kInvoices) + QStringLiteral("INSERT INTO ") + store->table(archives.header) +
-                        QStringLiteral(" (FATTURA, COD_CLI, DATA, TIPODOC, TOT_FATT, PAGAM, CSCADPAG1) SELECT ") +
-                        QString::number(kFirstNumber) + QStringLiteral(" + i, ") + customer +
-                        QStringLiteral(", '2026-06-15', 'Fattura', ?, 'Bonifico Bancario', '2026-07-31' FROM n"),
-                    {totals.total().toDouble()});
-        store->exec(numbers(kInvoices * kLinesEach) + QStringLiteral("INSERT INTO ") + store->table(archives.lines) +
-                    QStringLiteral(" (FATTURA, COD_CLI, COD, DES, QUANT, PREZZO, PREZZONETT, PREZZOTOT, PERC_IVA, "
-                                   "UNITAMIS) SELECT ") +
-                    QString::number(kFirstNumber) + QStringLiteral(" + i / 20, printf('%05d', 1 + ((i / 20) % 1000)), "
-                                                                   "printf('ART%06d', 1 + i), 'Articolo di prova', "
-                                                                   "1 + (i % 20) % 5, 2.55, 2.55, 0, "
-                                                                   "CASE (i % 20) % 3 WHEN 0 THEN 22 WHEN 1 THEN 10 "
-                                                                   "ELSE 4 END, 'PZ' FROM n"));
+        store->exec(
+            QStringLiteral("UPDATE ") + store->table(archives.registry) +
+            QStringLiteral(" SET cod_sdi = 'ABC1234' WHERE cod_cli BETWEEN '00001' AND '01000'"));
+        store->exec(
+            numbers(kInvoices) + QStringLiteral("INSERT INTO ") + store->table(archives.header) +
+                QStringLiteral(
+                    " (FATTURA, COD_CLI, DATA, TIPODOC, TOT_FATT, PAGAM, CSCADPAG1) SELECT ") +
+                QString::number(kFirstNumber) + QStringLiteral(" + i, ") + customer +
+                QStringLiteral(
+                    ", '2026-06-15', 'Fattura', ?, 'Bonifico Bancario', '2026-07-31' FROM n"),
+            {totals.total().toDouble()});
+        store->exec(
+            numbers(kInvoices * kLinesEach) + QStringLiteral("INSERT INTO ") +
+            store->table(archives.lines) +
+            QStringLiteral(
+                " (FATTURA, COD_CLI, COD, DES, QUANT, PREZZO, PREZZONETT, PREZZOTOT, PERC_IVA, "
+                "UNITAMIS) SELECT ") +
+            QString::number(kFirstNumber) +
+            QStringLiteral(" + i / 20, printf('%05d', 1 + ((i / 20) % 1000)), "
+                           "printf('ART%06d', 1 + i), 'Articolo di prova', "
+                           "1 + (i % 20) % 5, 2.55, 2.55, 0, "
+                           "CASE (i % 20) % 3 WHEN 0 THEN 22 WHEN 1 THEN 10 "
+                           "ELSE 4 END, 'PZ' FROM n"));
         tx.commit();
     }
     void forget() {
         store->exec(QStringLiteral("UPDATE ") + store->table(archives.header) +
-                    QStringLiteral(" SET file_fpa = NULL WHERE fattura >= ?"),
+                        QStringLiteral(" SET file_fpa = NULL WHERE fattura >= ?"),
                     {kFirstNumber});
     }
 };
@@ -101,27 +114,32 @@ void BM_ExportThousandInvoicesRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
     sqlite3* db = nullptr;
     sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
-    auto exec = [db](const QString& sql) { sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr); };
+    auto exec = [db](const QString& sql) {
+        sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    };
     exec(QStringLiteral("ATTACH DATABASE '%1' AS h").arg(zel::resolvePath(f.archives.header)));
     exec(QStringLiteral("ATTACH DATABASE '%1' AS l").arg(zel::resolvePath(f.archives.lines)));
     exec(QStringLiteral("ATTACH DATABASE '%1' AS r").arg(zel::resolvePath(f.archives.registry)));
     const QString h = zel::fileStem(f.archives.header), l = zel::fileStem(f.archives.lines),
                   r = zel::fileStem(f.archives.registry);
-    const QByteArray heads =
-        QStringLiteral("SELECT fattura, cod_cli, tot_fatt FROM h.\"%1\" WHERE data >= '2026-06-15' AND data <= "
-                       "'2026-06-15' ORDER BY data, fattura")
-            .arg(h)
-            .toUtf8();
+    const QByteArray heads = QStringLiteral(
+                                 "SELECT fattura, cod_cli, tot_fatt FROM h.\"%1\" WHERE data >= "
+                                 "'2026-06-15' AND data <= "
+                                 "'2026-06-15' ORDER BY data, fattura")
+                                 .arg(h)
+                                 .toUtf8();
     const QByteArray lines =
-        QStringLiteral("SELECT cod, des, quant, prezzo, sconto, prezzonett, perc_iva, unitamis FROM l.\"%1\" "
-                       "WHERE fattura = ? AND cod_cli = ? ORDER BY rowid")
+        QStringLiteral(
+            "SELECT cod, des, quant, prezzo, sconto, prezzonett, perc_iva, unitamis FROM l.\"%1\" "
+            "WHERE fattura = ? AND cod_cli = ? ORDER BY rowid")
             .arg(l)
             .toUtf8();
     const QByteArray card =
         QStringLiteral("SELECT * FROM r.\"%1\" WHERE cod_cli = ? LIMIT 1").arg(r).toUtf8();
-    const QByteArray update = QStringLiteral("UPDATE h.\"%1\" SET file_fpa = ? WHERE fattura = ? AND cod_cli = ?")
-                                  .arg(h)
-                                  .toUtf8();
+    const QByteArray update =
+        QStringLiteral("UPDATE h.\"%1\" SET file_fpa = ? WHERE fattura = ? AND cod_cli = ?")
+            .arg(h)
+            .toUtf8();
     for (auto _ : state) {
         sqlite3_stmt *hs = nullptr, *ls = nullptr, *cs = nullptr, *us = nullptr;
         sqlite3_prepare_v2(db, heads.constData(), -1, &hs, nullptr);

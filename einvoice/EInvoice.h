@@ -34,7 +34,7 @@ struct Line {
     bool hasQuantity = false;
     qint64 quantity = 0;  // in 10^-8
     QString unit;
-    qint64 price = 0;            // unit price in 10^-8
+    qint64 price = 0;               // unit price in 10^-8
     qint64 discountHundredths = 0;  // a percentage off the unit price, 0 = none
     Money total;
     VatRate rate;

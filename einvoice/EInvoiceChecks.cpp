@@ -25,7 +25,8 @@ QStringList missingCompanyData(const Party& c) {
     static const QRegularExpression nation(QStringLiteral("^[A-Z]{2}$"));
     if (!nation.match(c.nation).hasMatch()) missing << QStringLiteral("nazione (due lettere)");
     static const QRegularExpression province(QStringLiteral("^([A-Z]{2})?$"));
-    if (!province.match(c.province).hasMatch()) missing << QStringLiteral("provincia (due lettere)");
+    if (!province.match(c.province).hasMatch())
+        missing << QStringLiteral("provincia (due lettere)");
     static const QRegularExpression fiscal(QStringLiteral("^([A-Z0-9]{11,16})?$"));
     if (!fiscal.match(c.fiscalCode).hasMatch()) missing << QStringLiteral("codice fiscale valido");
     return missing;
@@ -58,29 +59,33 @@ QStringList check(const Document& d) {
                    "(Setup, pagina \"Fattura elettronica\").")
                    .arg(missing.join(QStringLiteral(", ")));
     if (blank(d.transmitterId))
-        out << QStringLiteral("Manca l'identificativo del trasmittente (o la partita IVA della ditta).");
+        out << QStringLiteral(
+            "Manca l'identificativo del trasmittente (o la partita IVA della ditta).");
 
     const Party& c = d.customer;
-    const QString who = c.name.trimmed().isEmpty()
-                            ? (c.firstName + u' ' + c.lastName).trimmed()
-                            : c.name.trimmed();
+    const QString who =
+        c.name.trimmed().isEmpty() ? (c.firstName + u' ' + c.lastName).trimmed() : c.name.trimmed();
     if (blank(c.vatNumber) && blank(c.fiscalCode))
         out << QStringLiteral("Il cliente %1 non ha né partita IVA né codice fiscale.").arg(who);
     if (blank(who)) out << QStringLiteral("Il cliente non ha nome o ragione sociale.");
     if (blank(c.address)) out << QStringLiteral("Il cliente %1 non ha l'indirizzo.").arg(who);
-    if (blank(c.cap)) out << QStringLiteral("Il cliente %1 non ha il CAP.").arg(who);
+    if (blank(c.cap))
+        out << QStringLiteral("Il cliente %1 non ha il CAP.").arg(who);
     else if (!QRegularExpression(QStringLiteral("^[0-9]{5}$")).match(c.cap.trimmed()).hasMatch())
         out << QStringLiteral("Il CAP del cliente %1 non è valido: %2.").arg(who, c.cap.trimmed());
     if (blank(c.city)) out << QStringLiteral("Il cliente %1 non ha il comune.").arg(who);
     if (!QRegularExpression(QStringLiteral("^([A-Z0-9]{11,16})?$")).match(c.fiscalCode).hasMatch())
-        out << QStringLiteral("Il codice fiscale del cliente %1 non è valido: %2.").arg(who, c.fiscalCode);
+        out << QStringLiteral("Il codice fiscale del cliente %1 non è valido: %2.")
+                   .arg(who, c.fiscalCode);
     if (!QRegularExpression(QStringLiteral("^[A-Z]{2}$")).match(c.nation).hasMatch())
-        out << QStringLiteral("La nazione del cliente %1 non è valida: %2 (due lettere).").arg(who, c.nation);
+        out << QStringLiteral("La nazione del cliente %1 non è valida: %2 (due lettere).")
+                   .arg(who, c.nation);
     if (c.vatNumber.size() > 28)
         out << QStringLiteral("La partita IVA del cliente %1 è troppo lunga.").arg(who);
 
     if (d.destination.isEmpty())
-        out << QStringLiteral("Il cliente %1 non ha né il codice destinatario SDI né la PEC.").arg(who);
+        out << QStringLiteral("Il cliente %1 non ha né il codice destinatario SDI né la PEC.")
+                   .arg(who);
     else if (!validDestination(d.destination))
         out << QStringLiteral(
                    "Il codice destinatario SDI \"%1\" del cliente %2 non è valido: servono 7 "

@@ -1,5 +1,8 @@
 #include "einvoice/EInvoiceExport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,9 +10,6 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cstdio>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "core/Paths.h"
 #include "einvoice/EInvoiceChecks.h"
@@ -29,7 +29,10 @@ QString dmy(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 // 1 → "00001", 10 → "0000A": five letters or digits, 36^5 files before it wraps.
 QString progressiveText(qint64 n) {
-    return QString::number(n, 36).toUpper().rightJustified(kProgressiveWidth, u'0').right(kProgressiveWidth);
+    return QString::number(n, 36)
+        .toUpper()
+        .rightJustified(kProgressiveWidth, u'0')
+        .right(kProgressiveWidth);
 }
 
 // "IT01234567890_0000A.xml" → "0000A".
@@ -71,7 +74,8 @@ EInvoiceExport::EInvoiceExport(Store& store, Settings& settings)
 
 QString EInvoiceExport::defaultFolder() const {
     const QString folder = m_settings.text(kSection, u"Cartella").trimmed();
-    if (folder.isEmpty()) return QDir(m_settings.baseFolder()).filePath(QStringLiteral("FatturaPA"));
+    if (folder.isEmpty())
+        return QDir(m_settings.baseFolder()).filePath(QStringLiteral("FatturaPA"));
     return QDir(m_settings.baseFolder()).absoluteFilePath(folder);
 }
 
@@ -80,7 +84,8 @@ ExportOutcome EInvoiceExport::exportInvoice(const InvoiceArchives& archives, con
     return run({{archives, key}}, folder);
 }
 
-ExportOutcome EInvoiceExport::exportRange(const QDate& from, const QDate& to, const QString& folder) {
+ExportOutcome EInvoiceExport::exportRange(const QDate& from, const QDate& to,
+                                          const QString& folder) {
     QList<QPair<InvoiceArchives, InvoiceKey>> invoices;
     ExportOutcome out;
     if (!from.isValid() || !to.isValid() || to < from) {
@@ -120,7 +125,8 @@ ExportOutcome EInvoiceExport::run(const QList<QPair<InvoiceArchives, InvoiceKey>
     }
     InvoiceReader reader(m_store, m_settings);
     const QString transmitter = reader.transmitterId();
-    const qint64 firstProgressive = std::max<qint64>(1, m_settings.value(kSection, u"Progressivo").toLongLong());
+    const qint64 firstProgressive =
+        std::max<qint64>(1, m_settings.value(kSection, u"Progressivo").toLongLong());
     qint64 progressive = firstProgressive;
     QList<Pending> pending;
     QSet<QString> taken;  // file names remembered by invoices of the archives read
@@ -139,11 +145,15 @@ ExportOutcome EInvoiceExport::run(const QList<QPair<InvoiceArchives, InvoiceKey>
                     m_store.forEachRow(
                         QStringLiteral("SELECT file_fpa FROM %1 WHERE COALESCE(file_fpa, '') <> ''")
                             .arg(m_store.table(archives.header)),
-                        {}, [&taken](const StoreRow& r) { taken.insert(r.text(0).trimmed().toUpper()); });
+                        {}, [&taken](const StoreRow& r) {
+                            taken.insert(r.text(0).trimmed().toUpper());
+                        });
             }
             ReadInvoice inv = reader.read(archives, key);
             if (!inv.found) {
-                out.refused.append({key.number, key.customer, {},
+                out.refused.append({key.number,
+                                    key.customer,
+                                    {},
                                     QStringLiteral("La fattura non è nell'archivio.")});
                 continue;
             }
@@ -158,8 +168,10 @@ ExportOutcome EInvoiceExport::run(const QList<QPair<InvoiceArchives, InvoiceKey>
                 // A new file: the next progressive whose name is free in the folder and in
                 // the archives, so no file of another invoice is ever overwritten.
                 for (;;) {
-                    p.fileName = QStringLiteral("IT%1_%2.xml").arg(transmitter, progressiveText(progressive++));
-                    if (!taken.contains(p.fileName.toUpper()) && !QFileInfo::exists(QDir(folder).filePath(p.fileName)))
+                    p.fileName = QStringLiteral("IT%1_%2.xml")
+                                     .arg(transmitter, progressiveText(progressive++));
+                    if (!taken.contains(p.fileName.toUpper()) &&
+                        !QFileInfo::exists(QDir(folder).filePath(p.fileName)))
                         break;
                 }
                 taken.insert(p.fileName.toUpper());
@@ -182,8 +194,8 @@ ExportOutcome EInvoiceExport::run(const QList<QPair<InvoiceArchives, InvoiceKey>
                 return out;
             }
             // A temporary file is private to its owner; the invoice is an ordinary file.
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                QFileDevice::ReadOther);
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                QFileDevice::ReadGroup | QFileDevice::ReadOther);
             file.close();
             pending.append(p);
             out.written.append({inv.number, inv.customer, inv.date, p.fileName, p.path});
@@ -191,8 +203,9 @@ ExportOutcome EInvoiceExport::run(const QList<QPair<InvoiceArchives, InvoiceKey>
         if (pending.isEmpty()) return out;
         // One flush of the folder's file system for all the files, not one per file.
         if (!syncFolder(folder)) {
-            out.failure = QStringLiteral("I file nella cartella %1 non possono essere salvati su disco.")
-                              .arg(QDir::toNativeSeparators(folder));
+            out.failure =
+                QStringLiteral("I file nella cartella %1 non possono essere salvati su disco.")
+                    .arg(QDir::toNativeSeparators(folder));
             dropTemporaries();
             out.written.clear();
             return out;
@@ -218,7 +231,8 @@ ExportOutcome EInvoiceExport::run(const QList<QPair<InvoiceArchives, InvoiceKey>
     } catch (const StoreError& e) {
         dropTemporaries();
         out.written.clear();
-        out.failure = QStringLiteral("Esportazione annullata, nessun file scritto: %1").arg(e.message());
+        out.failure =
+            QStringLiteral("Esportazione annullata, nessun file scritto: %1").arg(e.message());
         return out;
     }
     // The names: a new file takes a free name, a file exported before is replaced whole.
@@ -231,18 +245,23 @@ ExportOutcome EInvoiceExport::run(const QList<QPair<InvoiceArchives, InvoiceKey>
     syncFolder(folder);
     if (!unnamed.isEmpty()) {
         out.written.erase(std::remove_if(out.written.begin(), out.written.end(),
-                                         [&unnamed](const WrittenFile& w) { return unnamed.contains(w.fileName); }),
+                                         [&unnamed](const WrittenFile& w) {
+                                             return unnamed.contains(w.fileName);
+                                         }),
                           out.written.end());
-        out.failure = QStringLiteral("Questi file non hanno potuto prendere il loro nome (una nuova esportazione "
-                                     "li riscrive): %1")
-                          .arg(unnamed.join(QStringLiteral(", ")));
+        out.failure =
+            QStringLiteral(
+                "Questi file non hanno potuto prendere il loro nome (una nuova esportazione "
+                "li riscrive): %1")
+                .arg(unnamed.join(QStringLiteral(", ")));
     }
     if (progressive != firstProgressive) {
         m_settings.setValue(kSection, u"Progressivo", progressive);
         QString error;
         if (!m_settings.save(&error)) {
             // The files and their names stay: a later export skips names already taken.
-            const QString note = QStringLiteral("Il progressivo dei file non è stato salvato: %1").arg(error);
+            const QString note =
+                QStringLiteral("Il progressivo dei file non è stato salvato: %1").arg(error);
             out.failure = out.failure.isEmpty() ? note : out.failure + u'\n' + note;
         }
     }
@@ -266,7 +285,8 @@ QString EInvoiceExport::summaryText(const ExportOutcome& o) {
             lines << QStringLiteral("  Fattura n. %1 del %2 (cliente %3):")
                          .arg(r.number)
                          .arg(dmy(r.date), r.customer);
-            for (const QString& reason : r.reason.split(u'\n')) lines << QStringLiteral("    ") + reason;
+            for (const QString& reason : r.reason.split(u'\n'))
+                lines << QStringLiteral("    ") + reason;
         }
     }
     if (!o.failure.isEmpty()) lines << o.failure;

@@ -21,7 +21,9 @@ constexpr qint64 kStampThresholdCents = 7747;
 constexpr char16_t kExemptExpensesNatura[] = u"N1";
 constexpr char16_t kExemptExpensesReference[] = u"Escluse ex art. 15 DPR 633/72";
 
-QString str(const QVariantMap& m, QStringView column) { return rowValue(m, column).toString().trimmed(); }
+QString str(const QVariantMap& m, QStringView column) {
+    return rowValue(m, column).toString().trimmed();
+}
 double num(const QVariantMap& m, QStringView column) { return rowValue(m, column).toDouble(); }
 Money money(const QVariantMap& m, QStringView column) { return Money::fromDouble(num(m, column)); }
 
@@ -95,12 +97,24 @@ QString InvoiceReader::methodCode(const QString& payment) {
         const char16_t* start;
         const char16_t* code;
     } kMethods[] = {
-        {u"ri.ba", u"MP12"},         {u"riba", u"MP12"},           {u"ricevuta banc", u"MP12"},
-        {u"bonifico", u"MP05"},      {u"b.b.", u"MP05"},           {u"bb ", u"MP05"},
-        {u"contant", u"MP01"},       {u"rimessa diretta", u"MP01"}, {u"assegno circolare", u"MP03"},
-        {u"assegno", u"MP02"},       {u"cambiale", u"MP06"},        {u"rid", u"MP09"},
-        {u"sdd", u"MP19"},           {u"mav", u"MP13"},             {u"carta", u"MP08"},
-        {u"bancomat", u"MP08"},      {u"pagopa", u"MP23"},          {u"fattura quietanzata", u"MP01"},
+        {u"ri.ba", u"MP12"},
+        {u"riba", u"MP12"},
+        {u"ricevuta banc", u"MP12"},
+        {u"bonifico", u"MP05"},
+        {u"b.b.", u"MP05"},
+        {u"bb ", u"MP05"},
+        {u"contant", u"MP01"},
+        {u"rimessa diretta", u"MP01"},
+        {u"assegno circolare", u"MP03"},
+        {u"assegno", u"MP02"},
+        {u"cambiale", u"MP06"},
+        {u"rid", u"MP09"},
+        {u"sdd", u"MP19"},
+        {u"mav", u"MP13"},
+        {u"carta", u"MP08"},
+        {u"bancomat", u"MP08"},
+        {u"pagopa", u"MP23"},
+        {u"fattura quietanzata", u"MP01"},
     };
     const QString p = payment.simplified().toLower() + u' ';
     for (const auto& m : kMethods)
@@ -132,14 +146,15 @@ std::optional<QVariantMap> InvoiceReader::header(const QString& path, const Invo
     if (names.isEmpty())
         for (const ColumnInfo& c : m_store.columns(path)) names << c.name.toUpper();
     std::optional<QVariantMap> out;
-    m_store.forEachRow(QStringLiteral("SELECT * FROM %1 WHERE fattura = ? AND upper(cod_cli) = upper(?) "
-                                      "ORDER BY rowid LIMIT 1")
-                           .arg(m_store.table(path)),
-                       {key.number, key.customer}, [&](const StoreRow& r) {
-                           QVariantMap m;
-                           for (int i = 0; i < names.size(); ++i) m.insert(names[i], r.value(i));
-                           out = std::move(m);
-                       });
+    m_store.forEachRow(
+        QStringLiteral("SELECT * FROM %1 WHERE fattura = ? AND upper(cod_cli) = upper(?) "
+                       "ORDER BY rowid LIMIT 1")
+            .arg(m_store.table(path)),
+        {key.number, key.customer}, [&](const StoreRow& r) {
+            QVariantMap m;
+            for (int i = 0; i < names.size(); ++i) m.insert(names[i], r.value(i));
+            out = std::move(m);
+        });
     return out;
 }
 
@@ -149,17 +164,21 @@ QVariantMap InvoiceReader::customerCard(const QString& registry, const QString& 
         for (const ColumnInfo& c : m_store.columns(registry)) m_registryColumns << c.name.toUpper();
     QVariantMap out;
     auto take = [&](const StoreRow& r) {
-        for (int i = 0; i < m_registryColumns.size(); ++i) out.insert(m_registryColumns[i], r.value(i));
+        for (int i = 0; i < m_registryColumns.size(); ++i)
+            out.insert(m_registryColumns[i], r.value(i));
     };
     // The code as typed or in capitals finds the card through its index; any other
     // spelling is looked for the slow way.
     const QString table = m_store.table(registry);
     m_store.forEachRow(
-        QStringLiteral("SELECT * FROM %1 WHERE cod_cli IN (?, upper(?)) ORDER BY rowid LIMIT 1").arg(table),
+        QStringLiteral("SELECT * FROM %1 WHERE cod_cli IN (?, upper(?)) ORDER BY rowid LIMIT 1")
+            .arg(table),
         {code, code}, take);
     if (out.isEmpty())
         m_store.forEachRow(
-            QStringLiteral("SELECT * FROM %1 WHERE upper(cod_cli) = upper(?) ORDER BY rowid LIMIT 1").arg(table),
+            QStringLiteral(
+                "SELECT * FROM %1 WHERE upper(cod_cli) = upper(?) ORDER BY rowid LIMIT 1")
+                .arg(table),
             {code}, take);
     return out;
 }
@@ -184,7 +203,8 @@ ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKe
                        dmy(out.date), out.customer);
     if (tipodoc.compare(QStringLiteral("Fattura proforma"), Qt::CaseInsensitive) == 0 ||
         archives.header.contains(QStringLiteral("proforma"), Qt::CaseInsensitive)) {
-        out.refusals << QStringLiteral("Una fattura proforma non si esporta come fattura elettronica.");
+        out.refusals << QStringLiteral(
+            "Una fattura proforma non si esporta come fattura elettronica.");
         return out;
     }
     if (!out.date.isValid()) out.refusals << QStringLiteral("La fattura non ha la data.");
@@ -197,7 +217,8 @@ ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKe
     // Customer.
     const QVariantMap r = customerCard(archives.registry, out.customer);
     if (r.isEmpty())
-        out.refusals << QStringLiteral("Il cliente %1 non è più nell'anagrafica.").arg(out.customer);
+        out.refusals
+            << QStringLiteral("Il cliente %1 non è più nell'anagrafica.").arg(out.customer);
     Party& c = d.customer;
     c.nation = str(r, u"NAZIONE").toUpper();
     if (c.nation.isEmpty()) c.nation = QStringLiteral("IT");
@@ -271,9 +292,12 @@ ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKe
     int n = 0;
     QList<StoredLine> lines;
     m_store.forEachRow(
-        QStringLiteral("SELECT COALESCE(cod, ''), COALESCE(des, ''), COALESCE(unitamis, ''), COALESCE(quant, 0), "
-                       "COALESCE(prezzo, 0), COALESCE(sconto, 0), COALESCE(prezzonett, 0), COALESCE(perc_iva, 0), "
-                       "COALESCE(ptropic, 0), COALESCE(pzincat, 0), COALESCE(pdorat, 0), COALESCE(ctropic, 0), "
+        QStringLiteral("SELECT COALESCE(cod, ''), COALESCE(des, ''), COALESCE(unitamis, ''), "
+                       "COALESCE(quant, 0), "
+                       "COALESCE(prezzo, 0), COALESCE(sconto, 0), COALESCE(prezzonett, 0), "
+                       "COALESCE(perc_iva, 0), "
+                       "COALESCE(ptropic, 0), COALESCE(pzincat, 0), COALESCE(pdorat, 0), "
+                       "COALESCE(ctropic, 0), "
                        "COALESCE(czincat, 0), COALESCE(cdorat, 0) FROM %1 WHERE fattura = ? AND "
                        "upper(cod_cli) = upper(?) ORDER BY rowid")
             .arg(m_store.table(archives.lines)),
@@ -282,8 +306,9 @@ ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKe
             l.cod = r.text(0).trimmed();
             l.des = r.text(1).trimmed();
             l.unit = r.text(2).trimmed();
-            double* figures[] = {&l.quant,  &l.prezzo,  &l.sconto,   &l.net,      &l.rate,     &l.kg[0], &l.kg[1],
-                                 &l.kg[2], &l.perKg[0], &l.perKg[1], &l.perKg[2]};
+            double* figures[] = {&l.quant,    &l.prezzo,   &l.sconto,  &l.net,
+                                 &l.rate,     &l.kg[0],    &l.kg[1],   &l.kg[2],
+                                 &l.perKg[0], &l.perKg[1], &l.perKg[2]};
             for (int i = 0; i < 11; ++i) *figures[i] = r.value(3 + i).toDouble();
             lines.append(l);
         });
@@ -291,13 +316,23 @@ ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKe
         const double quant = l.quant;
         const double net = l.net;
         const QString& des = l.des;
-        TotalsLine t{QStringLiteral("riga %1 (%2)").arg(n + 1).arg(des), quant, net, l.rate,
-                     l.kg[0], l.perKg[0], l.kg[1], l.perKg[1], l.kg[2], l.perKg[2]};
+        TotalsLine t{QStringLiteral("riga %1 (%2)").arg(n + 1).arg(des),
+                     quant,
+                     net,
+                     l.rate,
+                     l.kg[0],
+                     l.perKg[0],
+                     l.kg[1],
+                     l.perKg[1],
+                     l.kg[2],
+                     l.perKg[2]};
         if (auto refusal = totals.addLine(t)) out.refusals << *refusal;
         if (decimal::scaled(quant, kStoredPriceDecimals) == 0) {
             const QRegularExpressionMatch m = ddtHeading.match(des);
             if (m.hasMatch()) {
-                d.ddts.append({m.captured(1), QDate::fromString(m.captured(2), QStringLiteral("dd/MM/yyyy")), {}});
+                d.ddts.append({m.captured(1),
+                               QDate::fromString(m.captured(2), QStringLiteral("dd/MM/yyyy")),
+                               {}});
             } else if (!des.isEmpty()) {
                 Line text;
                 text.number = ++n;
@@ -315,7 +350,8 @@ ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKe
         x.hasQuantity = true;
         const qint64 q = units8(quant);
         const qint64 netUnits = units8(net);
-        x.total = Money::lineAmount(quant, decimal::scaled(net, kStoredPriceDecimals), kStoredPriceDecimals);
+        x.total = Money::lineAmount(quant, decimal::scaled(net, kStoredPriceDecimals),
+                                    kStoredPriceDecimals);
         // A returned article: the quantity stays positive, the price carries the sign.
         const qint64 sign = q < 0 ? -1 : 1;
         x.quantity = q * sign;
@@ -325,7 +361,8 @@ ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKe
         const qint64 discount = decimal::scaled(l.sconto, 2);
         if (discount != 0 && discount < 10000 && gross != 0) {
             const long double expected = static_cast<long double>(gross) * quant *
-                                         (1.0L - static_cast<long double>(discount) / 10000.0L) * 100.0L;
+                                         (1.0L - static_cast<long double>(discount) / 10000.0L) *
+                                         100.0L;
             if (std::fabs(expected - static_cast<long double>(x.total.cents())) < 0.5L) {
                 x.price = units8(gross) * sign;
                 x.discountHundredths = discount;
@@ -371,13 +408,15 @@ ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKe
     };
     for (int i = 0; i < 3; ++i)
         if (!totals.processingCost(i).isZero())
-            addAmountLine(QStringLiteral("%1 (kg %2)")
-                              .arg(m_settings.text(u"Magazzino",
-                                                   QString(QStringLiteral("Lavorazione ") + QString::number(i + 1))),
-                                   decimal::format(decimal::scaled(totals.processingKg(i), 4), 4, false)),
-                          totals.processingCost(i), extraRate);
+            addAmountLine(
+                QStringLiteral("%1 (kg %2)")
+                    .arg(m_settings.text(u"Magazzino", QString(QStringLiteral("Lavorazione ") +
+                                                               QString::number(i + 1))),
+                         decimal::format(decimal::scaled(totals.processingKg(i), 4), 4, false)),
+                totals.processingCost(i), extraRate);
     if (!totals.generalProcessing().isZero())
-        addAmountLine(QStringLiteral("Spese di lavorazione"), totals.generalProcessing(), extraRate);
+        addAmountLine(QStringLiteral("Spese di lavorazione"), totals.generalProcessing(),
+                      extraRate);
     if (!totals.taxableExpenses().isZero())
         addAmountLine(QStringLiteral("Spese imponibili"), totals.taxableExpenses(), extraRate);
     // The final discount of each rate as a line of its own, so each summary is its lines.
@@ -386,9 +425,10 @@ ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKe
     for (auto it = gross.cbegin(); it != gross.cend(); ++it) {
         const Money discount = it.value() - net.value(it.key());
         if (!discount.isZero())
-            addAmountLine(QStringLiteral("Sconto finale %1%").arg(decimal::format(
-                              decimal::scaled(totals.discountPercent(), 2), 2, false)),
-                          -discount, it.key());
+            addAmountLine(
+                QStringLiteral("Sconto finale %1%")
+                    .arg(decimal::format(decimal::scaled(totals.discountPercent(), 2), 2, false)),
+                -discount, it.key());
     }
     // Zero-amount text lines take the first rate in use.
     const VatRate textRate = gross.isEmpty() ? extraRate : gross.firstKey();
@@ -446,7 +486,8 @@ ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKe
     for (const char16_t* col : {u"CSCADPAG1", u"CSCADPAG2", u"CSCADPAG3", u"CSCADPAG4"})
         if (rowDate(h, col).isValid()) dues << rowDate(h, col);
     const QString method = methodCode(str(h, u"PAGAM"));
-    const QList<Money> parts = dues.isEmpty() ? QList<Money>{d.total} : d.total.split(static_cast<int>(dues.size()));
+    const QList<Money> parts =
+        dues.isEmpty() ? QList<Money>{d.total} : d.total.split(static_cast<int>(dues.size()));
     d.paymentTerms = parts.size() > 1 ? QStringLiteral("TP01") : QStringLiteral("TP02");
     const QString iban = m_settings.text(kSection, u"IBAN").simplified().remove(u' ').toUpper();
     const QString abi = digitsOnly(str(r, u"ABI")).right(5).rightJustified(5, u'0');
@@ -457,7 +498,9 @@ ReadInvoice InvoiceReader::read(const InvoiceArchives& archives, const InvoiceKe
         p.due = dues.value(i);
         p.amount = parts[i];
         if (method == u"MP05" &&
-            QRegularExpression(QStringLiteral("^[A-Z]{2}[0-9]{2}[A-Z0-9]{11,30}$")).match(iban).hasMatch())
+            QRegularExpression(QStringLiteral("^[A-Z]{2}[0-9]{2}[A-Z0-9]{11,30}$"))
+                .match(iban)
+                .hasMatch())
             p.iban = iban;
         if (method == u"MP12") {
             p.bank = str(h, u"BANCA");

@@ -3,9 +3,9 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <optional>
-#include <QStringList>
 
 #include "einvoice/EInvoice.h"
 #include "invoices/InvoiceBrowser.h"

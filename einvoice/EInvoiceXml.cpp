@@ -16,22 +16,49 @@ constexpr int kCausale = 200;
 // Signs with a plain form the Latin types accept.
 QString plainForm(char32_t c) {
     switch (c) {
-        case 0x20AC: return QStringLiteral("EUR");
-        case 0x2018: case 0x2019: case 0x201A: case 0x2032: return QStringLiteral("'");
-        case 0x201C: case 0x201D: case 0x201E: case 0x2033: return QStringLiteral("\"");
-        case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212:
+        case 0x20AC:
+            return QStringLiteral("EUR");
+        case 0x2018:
+        case 0x2019:
+        case 0x201A:
+        case 0x2032:
+            return QStringLiteral("'");
+        case 0x201C:
+        case 0x201D:
+        case 0x201E:
+        case 0x2033:
+            return QStringLiteral("\"");
+        case 0x2010:
+        case 0x2011:
+        case 0x2012:
+        case 0x2013:
+        case 0x2014:
+        case 0x2015:
+        case 0x2212:
             return QStringLiteral("-");
-        case 0x2026: return QStringLiteral("...");
-        case 0x2022: case 0x00B7: return QStringLiteral("*");
-        case 0x0152: return QStringLiteral("OE");
-        case 0x0153: return QStringLiteral("oe");
-        case 0x0141: return QStringLiteral("L");
-        case 0x0142: return QStringLiteral("l");
-        case 0x0110: return QStringLiteral("D");
-        case 0x0111: return QStringLiteral("d");
-        case 0x0131: return QStringLiteral("i");
-        case 0x2122: return QStringLiteral("TM");
-        default: return {};
+        case 0x2026:
+            return QStringLiteral("...");
+        case 0x2022:
+        case 0x00B7:
+            return QStringLiteral("*");
+        case 0x0152:
+            return QStringLiteral("OE");
+        case 0x0153:
+            return QStringLiteral("oe");
+        case 0x0141:
+            return QStringLiteral("L");
+        case 0x0142:
+            return QStringLiteral("l");
+        case 0x0110:
+            return QStringLiteral("D");
+        case 0x0111:
+            return QStringLiteral("d");
+        case 0x0131:
+            return QStringLiteral("i");
+        case 0x2122:
+            return QStringLiteral("TM");
+        default:
+            return {};
     }
 }
 
@@ -59,8 +86,8 @@ QString transliterate(const QString& text, char16_t highest) {
         }
         if (plain.isEmpty() && highest < 0xFF && c <= 0xFF) {
             // Latin-1 letters in a Basic Latin field: their base letter.
-            const QString decomposed = QString(QChar(static_cast<char16_t>(c)))
-                                           .normalized(QString::NormalizationForm_KD);
+            const QString decomposed =
+                QString(QChar(static_cast<char16_t>(c))).normalized(QString::NormalizationForm_KD);
             for (const QChar d : decomposed)
                 if (d.unicode() <= highest && d.unicode() >= 0x20) plain += d;
         }
@@ -114,13 +141,19 @@ void writeParty(QXmlStreamWriter& w, const Party& p, bool company) {
 
 }  // namespace
 
-QString latinText(const QString& s, int maxLength) { return clip(transliterate(s, 0xFF), maxLength); }
+QString latinText(const QString& s, int maxLength) {
+    return clip(transliterate(s, 0xFF), maxLength);
+}
 
-QString basicText(const QString& s, int maxLength) { return clip(transliterate(s, 0x7E), maxLength); }
+QString basicText(const QString& s, int maxLength) {
+    return clip(transliterate(s, 0x7E), maxLength);
+}
 
 QString amountText(Money m) { return decimal::format(m.cents(), 2, false).replace(u',', u'.'); }
 
-QString rateText(const VatRate& r) { return decimal::format(r.hundredths(), 2, false).replace(u',', u'.'); }
+QString rateText(const VatRate& r) {
+    return decimal::format(r.hundredths(), 2, false).replace(u',', u'.');
+}
 
 QString figureText(qint64 units) {
     QString s = decimal::format(units, kFigureDecimals, false).replace(u',', u'.');
@@ -186,7 +219,8 @@ QByteArray writeXml(const Document& d) {
     if (!d.linkedNumber.isEmpty()) {
         w.writeStartElement(QStringLiteral("DatiFattureCollegate"));
         text(w, QStringLiteral("IdDocumento"), basicText(d.linkedNumber, 20));
-        if (d.linkedDate.isValid()) text(w, QStringLiteral("Data"), d.linkedDate.toString(Qt::ISODate));
+        if (d.linkedDate.isValid())
+            text(w, QStringLiteral("Data"), d.linkedDate.toString(Qt::ISODate));
         w.writeEndElement();
     }
     for (const DdtReference& r : d.ddts) {

@@ -56,7 +56,8 @@ public:
             r.readNext();
             if (r.isStartElement()) {
                 path << r.name().toString();
-                if (path.size() == 1) root = r.attributes().value(QStringLiteral("versione")).toString();
+                if (path.size() == 1)
+                    root = r.attributes().value(QStringLiteral("versione")).toString();
             } else if (r.isEndElement()) {
                 path.removeLast();
             } else if (r.isCharacters() && !r.isWhitespace() && path.size() >= 2) {
@@ -80,8 +81,8 @@ protected:
         WindowFixture::SetUp();
         out = base.file(QStringLiteral("uscita"));
         company();
-        customer(QStringLiteral("C1"), QStringLiteral("Rossi Mario Srl"), QStringLiteral("01234567890"), {},
-                 QStringLiteral("ABC1234"));
+        customer(QStringLiteral("C1"), QStringLiteral("Rossi Mario Srl"),
+                 QStringLiteral("01234567890"), {}, QStringLiteral("ABC1234"));
     }
     QString header() const { return data(QStringLiteral("fatture26.db")); }
     QString lines() const { return data(QStringLiteral("dett_fatture26.db")); }
@@ -104,23 +105,26 @@ protected:
     }
     void customer(const QString& code, const QString& name, const QString& piva, const QString& cf,
                   const QString& sdi, const QString& pec = {}, const QString& nation = {}) {
-        store->exec(QStringLiteral("DELETE FROM %1 WHERE cod_cli = ?").arg(store->table(registry())), {code});
-        store->exec(QStringLiteral("INSERT INTO %1 (COD_CLI, NOME, VIA, CAP, CITTA, PROV1, PIVA, CF, COD_SDI, "
-                                   "PEC, NAZIONE, ABI, CAB, CLIENTE) VALUES (?, ?, 'Via Roma 1', '20121', "
-                                   "'Milano', 'MI', ?, ?, ?, ?, ?, '3069', '01000', 1)")
+        store->exec(
+            QStringLiteral("DELETE FROM %1 WHERE cod_cli = ?").arg(store->table(registry())),
+            {code});
+        store->exec(QStringLiteral(
+                        "INSERT INTO %1 (COD_CLI, NOME, VIA, CAP, CITTA, PROV1, PIVA, CF, COD_SDI, "
+                        "PEC, NAZIONE, ABI, CAB, CLIENTE) VALUES (?, ?, 'Via Roma 1', '20121', "
+                        "'Milano', 'MI', ?, ?, ?, ?, ?, '3069', '01000', 1)")
                         .arg(store->table(registry())),
                     {code, name, piva, cf, sdi, pec, nation});
     }
     void setCustomer(const QString& code, const QString& column, const QVariant& value) {
-        store->exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE cod_cli = ?").arg(store->table(registry()), column),
+        store->exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE cod_cli = ?")
+                        .arg(store->table(registry()), column),
                     {value, code});
     }
 
     // Registration's figures for the seed: DocumentTotals over its lines and footer.
     static DocumentTotals totalsOf(const SeedInvoice& s, const VatRates& rates) {
         DocumentTotals t(rates);
-        for (const SeedLine& l : s.lines)
-            t.addLine({l.des, l.quant, net(l), l.rate});
+        for (const SeedLine& l : s.lines) t.addLine({l.des, l.quant, net(l), l.rate});
         t.setTaxableExpenses(Money::fromCents(s.expenses));
         t.setExemptExpenses(Money::fromCents(s.exemptExpenses));
         t.setDiscountPercent(s.discount);
@@ -133,26 +137,29 @@ protected:
         const DocumentTotals t = totalsOf(s, VatRates(*settings));
         QVariantList dues;
         for (int i = 0; i < 4; ++i) dues << (i < s.dues.size() ? QVariant(s.dues[i]) : QVariant());
-        store->exec(QStringLiteral("INSERT INTO %1 (FATTURA, COD_CLI, DATA, TIPODOC, SPESE, SPESEESIVA, "
-                                   "SCONTO_PERC, TITOLOESEN, IMP_TOT, IVA_TOT, TOT_FATT, PAGAM, BANCA, NOTE, "
-                                   "FATT_RIF, DATA_RIF, CSCADPAG1, CSCADPAG2, CSCADPAG3, CSCADPAG4) VALUES "
-                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Banca Uno', ?, ?, ?, ?, ?, ?, ?)")
+        store->exec(QStringLiteral(
+                        "INSERT INTO %1 (FATTURA, COD_CLI, DATA, TIPODOC, SPESE, SPESEESIVA, "
+                        "SCONTO_PERC, TITOLOESEN, IMP_TOT, IVA_TOT, TOT_FATT, PAGAM, BANCA, NOTE, "
+                        "FATT_RIF, DATA_RIF, CSCADPAG1, CSCADPAG2, CSCADPAG3, CSCADPAG4) VALUES "
+                        "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Banca Uno', ?, ?, ?, ?, ?, ?, ?)")
                         .arg(store->table(header())),
-                    QVariantList{s.number, s.customer, s.date, s.kind, t.taxableExpenses().toDouble(),
-                                 t.exemptExpenses().toDouble(), s.discount, s.title, t.netTaxable().toDouble(),
+                    QVariantList{s.number, s.customer, s.date, s.kind,
+                                 t.taxableExpenses().toDouble(), t.exemptExpenses().toDouble(),
+                                 s.discount, s.title, t.netTaxable().toDouble(),
                                  t.vatTotal().toDouble(), t.total().toDouble(), s.payment, s.note,
                                  s.linkedNumber > 0 ? QVariant(s.linkedNumber) : QVariant(),
                                  s.linkedDate.isValid() ? QVariant(s.linkedDate) : QVariant()} +
                         dues);
         for (const SeedLine& l : s.lines) {
             const Money amount = Money::lineAmount(l.quant, decimal::scaled(net(l), 6), 6);
-            store->exec(QStringLiteral("INSERT INTO %1 (FATTURA, COD_CLI, COD, DES, QUANT, PREZZO, SCONTO, "
-                                       "PREZZONETT, PREZZOTOT, PERC_IVA, UNITAMIS, DATA) VALUES "
-                                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                            .arg(store->table(lines())),
-                        {s.number, s.customer, l.quant == 0 ? QString() : l.cod, l.des, l.quant, l.price,
-                         l.discount, net(l), amount.toDouble(), l.quant == 0 ? QVariant() : QVariant(l.rate),
-                         l.unit, s.date});
+            store->exec(
+                QStringLiteral("INSERT INTO %1 (FATTURA, COD_CLI, COD, DES, QUANT, PREZZO, SCONTO, "
+                               "PREZZONETT, PREZZOTOT, PERC_IVA, UNITAMIS, DATA) VALUES "
+                               "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(store->table(lines())),
+                {s.number, s.customer, l.quant == 0 ? QString() : l.cod, l.des, l.quant, l.price,
+                 l.discount, net(l), amount.toDouble(),
+                 l.quant == 0 ? QVariant() : QVariant(l.rate), l.unit, s.date});
         }
     }
     // Three rates, two lines at 22 %.
@@ -162,11 +169,13 @@ protected:
         s.lines = {{QStringLiteral("Viti inox"), 3, 10.00, 0, 22},
                    {QStringLiteral("Dadi"), 500, 0.022, 0, 10, QStringLiteral("A2")},
                    {QStringLiteral("Libro tecnico"), 1, 8.00, 0, 4, QStringLiteral("A3")},
-                   {QStringLiteral("Rondelle"), 4, 2.50, 10, 22, QStringLiteral("A4"), QStringLiteral("Conf.")}};
+                   {QStringLiteral("Rondelle"), 4, 2.50, 10, 22, QStringLiteral("A4"),
+                    QStringLiteral("Conf.")}};
         return s;
     }
 
-    einvoice::ExportOutcome exportOne(qint64 number, const QString& customer = QStringLiteral("C1")) {
+    einvoice::ExportOutcome exportOne(qint64 number,
+                                      const QString& customer = QStringLiteral("C1")) {
         einvoice::EInvoiceExport e(*store, *settings);
         return e.exportInvoice(archives(), {number, customer}, out);
     }

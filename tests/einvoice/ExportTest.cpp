@@ -23,7 +23,8 @@ class EInvoiceExportTest : public EInvoiceFixture {
 protected:
     QString naturePath() const { return settings->text(u"Path", u"Archivio nature IVA"); }
     void nature(const QString& title, const QString& natura, const QString& reference) {
-        store->exec(u"INSERT INTO %1 (titolo, natura, riferimento) VALUES (?, ?, ?)"_s.arg(store->table(naturePath())),
+        store->exec(u"INSERT INTO %1 (titolo, natura, riferimento) VALUES (?, ?, ?)"_s.arg(
+                        store->table(naturePath())),
                     {title, natura, reference});
     }
     // Written, valid, and its values.
@@ -36,15 +37,20 @@ protected:
         EXPECT_TRUE(v.ok);
         return v;
     }
-    static qint64 cents(const QString& amount) { return Money::parse(QString(amount).replace(u'.', u',')).value_or(Money()).cents(); }
+    static qint64 cents(const QString& amount) {
+        return Money::parse(QString(amount).replace(u'.', u',')).value_or(Money()).cents();
+    }
     // Σ ImponibileImporto + Imposta of the summaries.
     static qint64 summariesSum(const XmlValues& v) {
         qint64 sum = 0;
-        for (const QString& s : v.all(u"DatiRiepilogo/ImponibileImporto"_s) + v.all(u"DatiRiepilogo/Imposta"_s))
+        for (const QString& s :
+             v.all(u"DatiRiepilogo/ImponibileImporto"_s) + v.all(u"DatiRiepilogo/Imposta"_s))
             sum += cents(s);
         return sum;
     }
-    QStringList filesOut() const { return QDir(out).entryList({u"*.xml"_s}, QDir::Files, QDir::Name); }
+    QStringList filesOut() const {
+        return QDir(out).entryList({u"*.xml"_s}, QDir::Files, QDir::Name);
+    }
 };
 
 }  // namespace
@@ -60,21 +66,25 @@ TEST_F(EInvoiceExportTest, AnInvoiceAtThreeRatesWithDiscountAndExpensesSumsLikeI
     EXPECT_EQ(v.one(u"DatiGeneraliDocumento/TipoDocumento"_s), u"TD01"_s);
     EXPECT_EQ(v.one(u"DatiTrasmissione/CodiceDestinatario"_s), u"ABC1234"_s);
     EXPECT_EQ(v.all(u"DettaglioLinee/Descrizione"_s),
-              (QStringList{u"Viti inox"_s, u"Dadi"_s, u"Libro tecnico"_s, u"Rondelle"_s, u"Spese imponibili"_s,
-                           u"Sconto finale 10,00%"_s, u"Sconto finale 10,00%"_s, u"Sconto finale 10,00%"_s}));
+              (QStringList{u"Viti inox"_s, u"Dadi"_s, u"Libro tecnico"_s, u"Rondelle"_s,
+                           u"Spese imponibili"_s, u"Sconto finale 10,00%"_s,
+                           u"Sconto finale 10,00%"_s, u"Sconto finale 10,00%"_s}));
     EXPECT_EQ(v.all(u"DettaglioLinee/PrezzoTotale"_s),
-              (QStringList{u"30.00"_s, u"11.00"_s, u"8.00"_s, u"9.00"_s, u"10.00"_s, u"-0.80"_s, u"-1.10"_s,
-                           u"-4.90"_s}));
+              (QStringList{u"30.00"_s, u"11.00"_s, u"8.00"_s, u"9.00"_s, u"10.00"_s, u"-0.80"_s,
+                           u"-1.10"_s, u"-4.90"_s}));
     EXPECT_EQ(v.all(u"DettaglioLinee/AliquotaIVA"_s),
-              (QStringList{u"22.00"_s, u"10.00"_s, u"4.00"_s, u"22.00"_s, u"22.00"_s, u"4.00"_s, u"10.00"_s,
-                           u"22.00"_s}));
-    EXPECT_EQ(v.all(u"DettaglioLinee/Quantita"_s), (QStringList{u"3.00"_s, u"500.00"_s, u"1.00"_s, u"4.00"_s}));
+              (QStringList{u"22.00"_s, u"10.00"_s, u"4.00"_s, u"22.00"_s, u"22.00"_s, u"4.00"_s,
+                           u"10.00"_s, u"22.00"_s}));
+    EXPECT_EQ(v.all(u"DettaglioLinee/Quantita"_s),
+              (QStringList{u"3.00"_s, u"500.00"_s, u"1.00"_s, u"4.00"_s}));
     EXPECT_EQ(v.all(u"DettaglioLinee/PrezzoUnitario"_s).value(1), u"0.022"_s);
     // The list price and its discount on the discounted line.
     EXPECT_EQ(v.all(u"DettaglioLinee/PrezzoUnitario"_s).value(3), u"2.50"_s);
     EXPECT_EQ(v.one(u"ScontoMaggiorazione/Percentuale"_s), u"10.00"_s);
-    EXPECT_EQ(v.all(u"DatiRiepilogo/AliquotaIVA"_s), (QStringList{u"22.00"_s, u"10.00"_s, u"4.00"_s}));
-    EXPECT_EQ(v.all(u"DatiRiepilogo/ImponibileImporto"_s), (QStringList{u"44.10"_s, u"9.90"_s, u"7.20"_s}));
+    EXPECT_EQ(v.all(u"DatiRiepilogo/AliquotaIVA"_s),
+              (QStringList{u"22.00"_s, u"10.00"_s, u"4.00"_s}));
+    EXPECT_EQ(v.all(u"DatiRiepilogo/ImponibileImporto"_s),
+              (QStringList{u"44.10"_s, u"9.90"_s, u"7.20"_s}));
     EXPECT_EQ(v.all(u"DatiRiepilogo/Imposta"_s), (QStringList{u"9.70"_s, u"0.99"_s, u"0.29"_s}));
     EXPECT_EQ(v.one(u"DatiGeneraliDocumento/ImportoTotaleDocumento"_s), u"72.18"_s);
     EXPECT_EQ(summariesSum(v), 7218);
@@ -90,7 +100,8 @@ TEST_F(EInvoiceExportTest, TheSummaryInvoiceFromTwoDdtGivesItsPrintedFiguresAndD
     seed.twoDdtOfC1();
     customer(u"C1"_s, u"Rossi Mario"_s, u"01234567890"_s, {}, u"ABC1234"_s);
     InvoiceRegistration reg(*store, *settings, InvoiceArchives::fromSettings(*settings));
-    InvoicePlan plan = reg.plan(u"C1"_s, reg.ddtsOf(u"C1"_s, QDate(2026, 3, 1), QDate(2026, 3, 31)));
+    InvoicePlan plan =
+        reg.plan(u"C1"_s, reg.ddtsOf(u"C1"_s, QDate(2026, 3, 1), QDate(2026, 3, 31)));
     ASSERT_TRUE(plan.refusals.isEmpty());
     const QDate date(2026, 12, 15);
     reg.registerLines(plan, 1, date, u"Fattura riepilogativa"_s);
@@ -113,13 +124,18 @@ TEST_F(EInvoiceExportTest, TheSummaryInvoiceFromTwoDdtGivesItsPrintedFiguresAndD
     EXPECT_EQ(v.one(u"DatiGeneraliDocumento/TipoDocumento"_s), u"TD24"_s);
     EXPECT_EQ(v.all(u"DatiDDT/NumeroDDT"_s), (QStringList{u"7"_s, u"9"_s}));
     EXPECT_EQ(v.all(u"DatiDDT/DataDDT"_s), (QStringList{u"2026-03-05"_s, u"2026-03-12"_s}));
-    EXPECT_EQ(v.all(u"DatiDDT/RiferimentoNumeroLinea"_s), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
-    EXPECT_EQ(v.all(u"DettaglioLinee/Quantita"_s), (QStringList{u"10.00"_s, u"4.00"_s, u"3.00"_s, u"2.50"_s}));
-    EXPECT_EQ(v.all(u"DettaglioLinee/NumeroLinea"_s).size(), 6);  // 4 goods, expenses, exempt expenses
-    EXPECT_EQ(v.all(u"DatiRiepilogo/AliquotaIVA"_s), (QStringList{u"22.00"_s, u"10.00"_s, u"4.00"_s, u"0.00"_s}));
+    EXPECT_EQ(v.all(u"DatiDDT/RiferimentoNumeroLinea"_s),
+              (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
+    EXPECT_EQ(v.all(u"DettaglioLinee/Quantita"_s),
+              (QStringList{u"10.00"_s, u"4.00"_s, u"3.00"_s, u"2.50"_s}));
+    EXPECT_EQ(v.all(u"DettaglioLinee/NumeroLinea"_s).size(),
+              6);  // 4 goods, expenses, exempt expenses
+    EXPECT_EQ(v.all(u"DatiRiepilogo/AliquotaIVA"_s),
+              (QStringList{u"22.00"_s, u"10.00"_s, u"4.00"_s, u"0.00"_s}));
     EXPECT_EQ(v.all(u"DatiRiepilogo/ImponibileImporto"_s),
               (QStringList{u"204.97"_s, u"29.00"_s, u"7.75"_s, u"2.00"_s}));
-    EXPECT_EQ(v.all(u"DatiRiepilogo/Imposta"_s), (QStringList{u"45.09"_s, u"2.90"_s, u"0.31"_s, u"0.00"_s}));
+    EXPECT_EQ(v.all(u"DatiRiepilogo/Imposta"_s),
+              (QStringList{u"45.09"_s, u"2.90"_s, u"0.31"_s, u"0.00"_s}));
     EXPECT_EQ(v.one(u"DatiRiepilogo/Natura"_s), u"N1"_s);
     EXPECT_EQ(v.one(u"DatiRiepilogo/RiferimentoNormativo"_s), u"Escluse ex art. 15 DPR 633/72"_s);
     EXPECT_EQ(v.one(u"DatiGeneraliDocumento/ImportoTotaleDocumento"_s), u"292.02"_s);
@@ -174,9 +190,11 @@ TEST_F(EInvoiceExportTest, AnExemptInvoiceCarriesNaturaReferenceAndStampAboveThe
         EXPECT_EQ(v.all(u"DettaglioLinee/Natura"_s), (QStringList{u"N3.1"_s, u"N1"_s}));
         EXPECT_EQ(v.all(u"DatiRiepilogo/Natura"_s), (QStringList{u"N1"_s, u"N3.1"_s}));
         EXPECT_EQ(v.all(u"DatiRiepilogo/RiferimentoNormativo"_s),
-                  (QStringList{u"Escluse ex art. 15 DPR 633/72"_s, u"Non imponibile art. 8 c.1 DPR 633/72"_s}));
+                  (QStringList{u"Escluse ex art. 15 DPR 633/72"_s,
+                               u"Non imponibile art. 8 c.1 DPR 633/72"_s}));
         EXPECT_EQ(v.all(u"DatiRiepilogo/Imposta"_s), (QStringList{u"0.00"_s, u"0.00"_s}));
-        EXPECT_EQ(v.one(u"DatiGeneraliDocumento/ImportoTotaleDocumento"_s), QString::fromLatin1(c.total));
+        EXPECT_EQ(v.one(u"DatiGeneraliDocumento/ImportoTotaleDocumento"_s),
+                  QString::fromLatin1(c.total));
         EXPECT_EQ(v.one(u"DatiBollo/ImportoBollo"_s), c.stamp ? u"2.00"_s : QString()) << c.price;
     }
 }
@@ -189,12 +207,42 @@ TEST_F(EInvoiceExportTest, CustomersGetTheirDestinationAndIdentity) {
         int fiscalCodes;
     } cases[] = {
         {"private", {}, u"RSSMRA80A01H501U"_s, {}, {}, {}, u"FPR12"_s, u"0000000"_s, {}, {}, {}, 2},
-        {"pec only", u"01234567890"_s, {}, {}, u"rossi@pec.example.it"_s, {}, u"FPR12"_s, u"0000000"_s,
-         u"rossi@pec.example.it"_s, u"01234567890"_s, u"IT"_s, 1},
-        {"public administration", u"80012345678"_s, {}, u"UFABCD"_s, {}, {}, u"FPA12"_s, u"UFABCD"_s, {},
-         u"80012345678"_s, u"IT"_s, 1},
-        {"abroad", u"FR12345678901"_s, {}, {}, {}, u"FR"_s, u"FPR12"_s, u"XXXXXXX"_s, {}, u"12345678901"_s,
-         u"FR"_s, 1},
+        {"pec only",
+         u"01234567890"_s,
+         {},
+         {},
+         u"rossi@pec.example.it"_s,
+         {},
+         u"FPR12"_s,
+         u"0000000"_s,
+         u"rossi@pec.example.it"_s,
+         u"01234567890"_s,
+         u"IT"_s,
+         1},
+        {"public administration",
+         u"80012345678"_s,
+         {},
+         u"UFABCD"_s,
+         {},
+         {},
+         u"FPA12"_s,
+         u"UFABCD"_s,
+         {},
+         u"80012345678"_s,
+         u"IT"_s,
+         1},
+        {"abroad",
+         u"FR12345678901"_s,
+         {},
+         {},
+         {},
+         u"FR"_s,
+         u"FPR12"_s,
+         u"XXXXXXX"_s,
+         {},
+         u"12345678901"_s,
+         u"FR"_s,
+         1},
     };
     qint64 number = 1;
     for (const auto& c : cases) {
@@ -225,7 +273,8 @@ TEST_F(EInvoiceExportTest, NamesAndLongDescriptionsAreEscapedTransliteratedAndWh
     EXPECT_TRUE(file(o).contains("Rossi &amp; &lt;Figli"));
     EXPECT_EQ(v.all(u"Anagrafica/Denominazione"_s).value(1), name);
     const QString expected = latinText(description, 0);
-    EXPECT_TRUE(expected.startsWith(u"Lódz - tubo EURdescrizione lunga"_s)) << expected.toStdString();
+    EXPECT_TRUE(expected.startsWith(u"Lódz - tubo EURdescrizione lunga"_s))
+        << expected.toStdString();
     // A text line without figures goes with the goods' rate, at zero.
     EXPECT_EQ(v.all(u"DettaglioLinee/Descrizione"_s).value(1), u"Consegna al piano"_s);
     EXPECT_EQ(v.all(u"DettaglioLinee/PrezzoTotale"_s), (QStringList{u"6.50"_s, u"0.00"_s}));
@@ -256,21 +305,24 @@ TEST_F(EInvoiceExportTest, EachCheckRefusesTheInvoiceWithItsReasonAndWritesNothi
         {"cap", [this] { setCustomer(u"C1"_s, u"CAP"_s, QString()); },
          u"Il cliente Rossi Mario Srl non ha il CAP."_s},
         {"bad code", [this] { setCustomer(u"C1"_s, u"COD_SDI"_s, u"AB-12"_s); },
-         u"Il codice destinatario SDI \"AB-12\" del cliente Rossi Mario Srl non è valido: servono 7 lettere o "
+         u"Il codice destinatario SDI \"AB-12\" del cliente Rossi Mario Srl non è valido: servono "
+         u"7 lettere o "
          u"cifre (6 per la pubblica amministrazione)."_s},
         {"no code", [this] { setCustomer(u"C1"_s, u"COD_SDI"_s, QString()); },
          u"Il cliente Rossi Mario Srl non ha né il codice destinatario SDI né la PEC."_s},
-        {"natura", [this] {
-             store->exec(u"UPDATE %1 SET perc_iva = 0 WHERE des = 'Dadi'"_s.arg(store->table(lines())));
+        {"natura",
+         [this] {
+             store->exec(
+                 u"UPDATE %1 SET perc_iva = 0 WHERE des = 'Dadi'"_s.arg(store->table(lines())));
          },
          u"La riga 2 (Dadi) è a IVA 0%: manca la Natura"_s},
-        {"title", [this] {
+        {"title",
+         [this] {
              store->exec(u"UPDATE %1 SET titoloesen = 'Art. 99'"_s.arg(store->table(header())));
          },
          u"Il titolo di esenzione \"Art. 99\" non ha una Natura nell'archivio nature IVA."_s},
-        {"total", [this] {
-             store->exec(u"UPDATE %1 SET tot_fatt = 68.5"_s.arg(store->table(header())));
-         },
+        {"total",
+         [this] { store->exec(u"UPDATE %1 SET tot_fatt = 68.5"_s.arg(store->table(header()))); },
          u"Il totale del documento 68.50 non è imponibile più imposta più importi esenti (68.00)."_s},
     };
     for (const auto& c : cases) {
@@ -283,10 +335,13 @@ TEST_F(EInvoiceExportTest, EachCheckRefusesTheInvoiceWithItsReasonAndWritesNothi
         const ExportOutcome o = exportOne(1);
         ASSERT_EQ(o.refused.size(), 1) << c.what;
         EXPECT_TRUE(o.written.isEmpty()) << c.what;
-        EXPECT_TRUE(o.refused[0].reason.contains(c.reason)) << c.what << ": " << o.refused[0].reason.toStdString();
+        EXPECT_TRUE(o.refused[0].reason.contains(c.reason))
+            << c.what << ": " << o.refused[0].reason.toStdString();
         EXPECT_TRUE(EInvoiceExport::summaryText(o).contains(c.reason)) << c.what;
         EXPECT_TRUE(filesOut().isEmpty()) << c.what;
-        EXPECT_TRUE(Probe::rows(header(), u"SELECT file_fpa FROM fatture26"_s).value(0).value(0).isNull()) << c.what;
+        EXPECT_TRUE(
+            Probe::rows(header(), u"SELECT file_fpa FROM fatture26"_s).value(0).value(0).isNull())
+            << c.what;
     }
 }
 
@@ -305,7 +360,8 @@ TEST_F(EInvoiceExportTest, FilesAreNumberedRememberedAndRewrittenNeverOverwritin
                                   u"IT09876543210_0000C.xml"_s}));
     EXPECT_EQ(base.read(u"uscita/IT09876543210_0000A.xml"_s), QByteArray("altro"));
     EXPECT_EQ(XmlValues(file(first, 1)).one(u"DatiTrasmissione/ProgressivoInvio"_s), u"0000B"_s);
-    const auto remembered = Probe::rows(header(), u"SELECT fattura, file_fpa FROM fatture26 ORDER BY fattura"_s);
+    const auto remembered =
+        Probe::rows(header(), u"SELECT fattura, file_fpa FROM fatture26 ORDER BY fattura"_s);
     ASSERT_EQ(remembered.size(), 3);
     EXPECT_EQ(remembered[1][1].toString(), u"IT09876543210_0000B.xml"_s);
     Settings reread(base.path());
@@ -315,7 +371,8 @@ TEST_F(EInvoiceExportTest, FilesAreNumberedRememberedAndRewrittenNeverOverwritin
         u"Fattura n. 2 del 15/12/2026 (cliente C1): IT09876543210_0000B.xml"_s));
 
     // Again: the same names, the same files, the progressive where it was.
-    store->exec(u"UPDATE %1 SET des = 'Viti zincate' WHERE fattura = 2 AND des = 'Viti inox'"_s.arg(store->table(lines())));
+    store->exec(u"UPDATE %1 SET des = 'Viti zincate' WHERE fattura = 2 AND des = 'Viti inox'"_s.arg(
+        store->table(lines())));
     const ExportOutcome again = e.exportInvoice(archives(), {2, u"C1"_s}, out);
     ASSERT_EQ(again.written.size(), 1);
     EXPECT_EQ(again.written[0].fileName, u"IT09876543210_0000B.xml"_s);
@@ -328,29 +385,34 @@ TEST_F(EInvoiceExportTest, FilesAreNumberedRememberedAndRewrittenNeverOverwritin
 TEST_F(EInvoiceExportTest, ProformaInvoicesAreNeverExported) {
     const QString proforma = settings->text(u"Path", u"Archivio fatture proforma Master");
     ASSERT_TRUE(Store::exists(proforma));
-    store->exec(u"INSERT INTO %1 (FATTURA, COD_CLI, DATA, TIPODOC, TOT_FATT) VALUES (1, 'C1', ?, 'Fattura proforma', 10)"_s
-                    .arg(store->table(proforma)),
-                {QDate(2026, 12, 15)});
+    store->exec(
+        u"INSERT INTO %1 (FATTURA, COD_CLI, DATA, TIPODOC, TOT_FATT) VALUES (1, 'C1', ?, 'Fattura proforma', 10)"_s
+            .arg(store->table(proforma)),
+        {QDate(2026, 12, 15)});
     InvoiceArchives a = archives();
     a.header = proforma;
     a.lines = settings->text(u"Path", u"Archivio fatture proforma Detail");
     EInvoiceExport e(*store, *settings);
     const ExportOutcome o = e.exportInvoice(a, {1, u"C1"_s}, out);
     ASSERT_EQ(o.refused.size(), 1);
-    EXPECT_EQ(o.refused[0].reason, u"Una fattura proforma non si esporta come fattura elettronica."_s);
+    EXPECT_EQ(o.refused[0].reason,
+              u"Una fattura proforma non si esporta come fattura elettronica."_s);
     EXPECT_TRUE(filesOut().isEmpty());
 }
 
 TEST_F(EInvoiceExportTest, AFailedLastWriteLeavesArchivesFilesAndProgressiveAsTheyWere) {
     for (qint64 n = 1; n <= 2; ++n) invoice(threeRates(n));
-    Probe::exec(header(), u"CREATE TRIGGER no_file AFTER UPDATE OF file_fpa ON fatture26 WHEN NEW.fattura = 2 "
-                          u"BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"_s);
+    Probe::exec(
+        header(),
+        u"CREATE TRIGGER no_file AFTER UPDATE OF file_fpa ON fatture26 WHEN NEW.fattura = 2 "
+        u"BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"_s);
     settings->save();
     const QString before = Probe::dump(header()) + Probe::dump(lines());
     EInvoiceExport e(*store, *settings);
     const ExportOutcome o = e.exportRange(QDate(2026, 12, 1), QDate(2026, 12, 31), out);
     EXPECT_TRUE(o.written.isEmpty());
-    EXPECT_TRUE(o.failure.startsWith(u"Esportazione annullata, nessun file scritto:"_s)) << o.failure.toStdString();
+    EXPECT_TRUE(o.failure.startsWith(u"Esportazione annullata, nessun file scritto:"_s))
+        << o.failure.toStdString();
     EXPECT_TRUE(o.failure.contains(u"disco pieno"_s));
     EXPECT_TRUE(EInvoiceExport::summaryText(o).contains(o.failure));
     EXPECT_EQ(Probe::dump(header()) + Probe::dump(lines()), before);
@@ -371,9 +433,10 @@ TEST_F(EInvoiceExportTest, FreeInvoicesAndCreditNotesAsRegisteredGiveTheirFigure
     d.generalProcessing = Money::fromCents(300);
     d.exemptExpenses = Money::fromCents(150);
     d.discountPercent = 5;
-    d.lines = {{u"A1"_s, u"Vite"_s, u"Pz"_s, 7, UnitPrice(1999, 2), 10, VatRate::fromHundredths(2200)},
-               {{}, u"Montaggio"_s, u"h"_s, 1.5, UnitPrice(32500, 3), 0, VatRate::fromHundredths(1000)},
-               {{}, u"Manuale"_s, {}, 1, UnitPrice(1200, 2), 0, VatRate::fromHundredths(400)}};
+    d.lines = {
+        {u"A1"_s, u"Vite"_s, u"Pz"_s, 7, UnitPrice(1999, 2), 10, VatRate::fromHundredths(2200)},
+        {{}, u"Montaggio"_s, u"h"_s, 1.5, UnitPrice(32500, 3), 0, VatRate::fromHundredths(1000)},
+        {{}, u"Manuale"_s, {}, 1, UnitPrice(1200, 2), 0, VatRate::fromHundredths(400)}};
     const FreeInvoiceOutcome made = fi.registerInvoice(d);
     ASSERT_TRUE(made.ok()) << made.error.toStdString();
     const DocumentTotals t = fi.totalsOf(d);
@@ -383,7 +446,8 @@ TEST_F(EInvoiceExportTest, FreeInvoicesAndCreditNotesAsRegisteredGiveTheirFigure
     EXPECT_EQ(v.one(u"DatiGeneraliDocumento/ImportoTotaleDocumento"_s), amountText(made.total));
     EXPECT_EQ(summariesSum(v), made.total.cents());
     QStringList taxes;
-    for (const qint64 rate : {2200, 1000, 400}) taxes << amountText(t.vatOf(VatRate::fromHundredths(rate)));
+    for (const qint64 rate : {2200, 1000, 400})
+        taxes << amountText(t.vatOf(VatRate::fromHundredths(rate)));
     taxes << u"0.00"_s;
     EXPECT_EQ(v.all(u"DatiRiepilogo/Imposta"_s), taxes);
     EXPECT_EQ(v.all(u"DettaglioPagamento/ImportoPagamento"_s).size(), 2);

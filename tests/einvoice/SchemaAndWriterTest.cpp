@@ -28,10 +28,16 @@ Document handMade() {
     d.transmitterId = u"09876543210"_s;
     d.progressive = u"00001"_s;
     d.destination = u"ABC1234"_s;
-    d.company = {u"IT"_s, u"09876543210"_s, {}, u"Ditta Esempio Srl"_s, {}, {}, u"RF01"_s,
-                 u"Via Garibaldi"_s, u"12"_s, u"10121"_s, u"Torino"_s, u"TO"_s, u"IT"_s};
-    d.customer = {u"IT"_s, u"01234567890"_s, {}, u"Rossi Srl"_s, {}, {}, {},
-                  u"Via Roma 1"_s, {}, u"20121"_s, u"Milano"_s, u"MI"_s, u"IT"_s};
+    d.company = {u"IT"_s,     u"09876543210"_s,
+                 {},          u"Ditta Esempio Srl"_s,
+                 {},          {},
+                 u"RF01"_s,   u"Via Garibaldi"_s,
+                 u"12"_s,     u"10121"_s,
+                 u"Torino"_s, u"TO"_s,
+                 u"IT"_s};
+    d.customer = {u"IT"_s, u"01234567890"_s, {}, u"Rossi Srl"_s, {},          {},
+                  {},      u"Via Roma 1"_s,  {}, u"20121"_s,     u"Milano"_s, u"MI"_s,
+                  u"IT"_s};
     d.date = QDate(2026, 12, 15);
     d.number = u"7"_s;
     Line a;
@@ -55,10 +61,12 @@ Document handMade() {
     c.total = Money::fromCents(1000);
     c.natura = u"N2.1"_s;
     d.lines = {a, b, c};
-    d.summaries = {{VatRate::fromHundredths(2200), {}, Money::fromCents(4331), Money::fromCents(953), {}},
-                   {VatRate(), u"N2.1"_s, Money::fromCents(1000), Money(), u"Art. 7 DPR 633/72"_s}};
+    d.summaries = {
+        {VatRate::fromHundredths(2200), {}, Money::fromCents(4331), Money::fromCents(953), {}},
+        {VatRate(), u"N2.1"_s, Money::fromCents(1000), Money(), u"Art. 7 DPR 633/72"_s}};
     d.total = Money::fromCents(4331 + 953 + 1000);
-    d.payments = {{u"MP05"_s, QDate(2027, 1, 31), d.total, {}, u"IT60X0542811101000000123456"_s, {}, {}}};
+    d.payments = {
+        {u"MP05"_s, QDate(2027, 1, 31), d.total, {}, u"IT60X0542811101000000123456"_s, {}, {}}};
     return d;
 }
 
@@ -101,7 +109,10 @@ TEST(EInvoiceWriter, FiguresKeepTheirDecimalsUpToEight) {
     const struct {
         qint64 units;
         const char* text;
-    } figures[] = {{250000000, "2.50"}, {1012500000, "10.125"}, {1, "0.00000001"}, {-150000000, "-1.50"},
+    } figures[] = {{250000000, "2.50"},
+                   {1012500000, "10.125"},
+                   {1, "0.00000001"},
+                   {-150000000, "-1.50"},
                    {0, "0.00"}};
     for (const auto& f : figures) EXPECT_EQ(figureText(f.units), QString::fromLatin1(f.text));
     EXPECT_EQ(amountText(Money::fromCents(-1)), u"-0.01"_s);
@@ -117,7 +128,8 @@ TEST(EInvoiceWriter, AHandMadeDocumentPassesTheChecksAndValidates) {
     const XmlValues v(xml);
     EXPECT_EQ(v.root, u"FPR12"_s);
     EXPECT_EQ(v.all(u"DettaglioLinee/Quantita"_s), (QStringList{u"2.50"_s, u"4.00"_s}));
-    EXPECT_EQ(v.all(u"DettaglioLinee/PrezzoUnitario"_s), (QStringList{u"10.125"_s, u"5.00"_s, u"10.00"_s}));
+    EXPECT_EQ(v.all(u"DettaglioLinee/PrezzoUnitario"_s),
+              (QStringList{u"10.125"_s, u"5.00"_s, u"10.00"_s}));
     EXPECT_EQ(v.one(u"ScontoMaggiorazione/Percentuale"_s), u"10.00"_s);
     EXPECT_EQ(v.one(u"DatiGeneraliDocumento/ImportoTotaleDocumento"_s), u"62.84"_s);
 }

@@ -1,8 +1,9 @@
 #include "tests/einvoice/SchemaValidator.h"
 
-#include <QFile>
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
+
+#include <QFile>
 
 namespace zel::test {
 
@@ -10,14 +11,17 @@ namespace {
 
 void collect(void* context, const xmlError* error) {
     auto* out = static_cast<QString*>(context);
-    *out += QStringLiteral("riga %1: %2").arg(error->line).arg(QString::fromUtf8(error->message).trimmed());
+    *out += QStringLiteral("riga %1: %2")
+                .arg(error->line)
+                .arg(QString::fromUtf8(error->message).trimmed());
     *out += u'\n';
 }
 
 // The schema, parsed once per run.
 xmlSchemaPtr schema() {
     static xmlSchemaPtr parsed = [] {
-        const QByteArray path = QFile::encodeName(einvoiceDataPath(QStringLiteral("fatturapa.xsd")));
+        const QByteArray path =
+            QFile::encodeName(einvoiceDataPath(QStringLiteral("fatturapa.xsd")));
         xmlSchemaParserCtxtPtr ctxt = xmlSchemaNewParserCtxt(path.constData());
         xmlSchemaPtr s = xmlSchemaParse(ctxt);
         xmlSchemaFreeParserCtxt(ctxt);
@@ -35,8 +39,8 @@ QString einvoiceDataPath(const QString& name) {
 QString schemaErrors(const QByteArray& xml) {
     if (!schema()) return QStringLiteral("schema non leggibile");
     QString errors;
-    xmlDocPtr doc = xmlReadMemory(xml.constData(), static_cast<int>(xml.size()), "fattura.xml", nullptr,
-                                  XML_PARSE_NONET);
+    xmlDocPtr doc = xmlReadMemory(xml.constData(), static_cast<int>(xml.size()), "fattura.xml",
+                                  nullptr, XML_PARSE_NONET);
     if (!doc) return QStringLiteral("XML non leggibile");
     xmlSchemaValidCtxtPtr valid = xmlSchemaNewValidCtxt(schema());
     xmlSchemaSetValidStructuredErrors(
