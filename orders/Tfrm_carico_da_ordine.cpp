@@ -211,6 +211,15 @@ void Tfrm_carico_da_ordine::lst_righeClick() {
                                          kPriceDecimals, false));
         m_supplier->setText(l[0][6].toString());
         m_article->setText(m_code + QStringLiteral("  ") + m_des);
+        m_progress->setValue(0);
+        showArticle();
+    } catch (const StoreError& e) {
+        Dialogs::instance().error(kTitle, e.message(), this);
+    }
+}
+
+void Tfrm_carico_da_ordine::showArticle() {
+    try {
         const auto a = m_ctx.store->rows(
             QStringLiteral(
                 "SELECT COALESCE(prezzo_acq, 0), COALESCE(costo_med, 0), COALESCE(iva, 0), "
@@ -218,7 +227,6 @@ void Tfrm_carico_da_ordine::lst_righeClick() {
                 "COALESCE(pca, 0) - COALESCE(psc, 0) FROM %1 WHERE upper(cod) = upper(?) LIMIT 1")
                 .arg(m_ctx.store->table(path(u"Archivio Magazzino"))),
             {m_code});
-        m_progress->setValue(0);
         if (a.isEmpty()) {
             m_purchasePrice->clear();
             m_lastPrice->clear();
@@ -294,6 +302,7 @@ void Tfrm_carico_da_ordine::btn_confermaClick() {
     try {
         OrderArchive(*m_ctx.store, a.orders, a.warehouse, a.movements).load(r);
         m_progress->setValue(m_progress->maximum());
+        showArticle();  // the stock and the average cost it has now
     } catch (const StoreError& e) {
         dlg.error(kTitle, OrderArchive::saveFailedMessage(e.message()), this);
         return;

@@ -31,6 +31,7 @@ private:
     void buildUi();
     QString path(const char16_t* key) const;
     void clearEntry();
+    void showArticle();
 
     AppContext& m_ctx;
     QComboBox* m_supplierList = nullptr;

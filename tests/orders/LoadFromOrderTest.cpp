@@ -186,6 +186,9 @@ TEST_F(LoadFromOrderTest, ShowsTheArticleAndWritesTheMovementOfTheDay) {
               (QStringList{u"Confermi il carico del materiale per l'articolo\n\rA1  Articolo A1"_s,
                            u"Carico merce effettuato!"_s}));
     EXPECT_EQ(progress->value(), progress->maximum());
+    EXPECT_EQ(w->findChild<QLabel*>(u"lbl_giacenza"_s)->text(),
+              u"Giacenza: 9,5  Colli: 5  Peso: 14"_s);
+    EXPECT_EQ(w->findChild<QLabel*>(u"lbl_costo_medio"_s)->text(), u"Costo medio: 4,250"_s);
     EXPECT_EQ(
         Probe::rows(
             a.movements,
