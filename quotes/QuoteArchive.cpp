@@ -290,6 +290,65 @@ QuoteFigures QuoteArchive::recompute(qint64 number) {
     return f;
 }
 
+std::optional<QuoteHeaderEdit> QuoteArchive::headerOf(qint64 number) const {
+    const auto r = m_store.rows(
+        QStringLiteral("SELECT data, COALESCE(oggetto, ''), COALESCE(pagam, ''), COALESCE(ordine, ''), "
+                       "COALESCE(consegna, ''), COALESCE(banca, ''), COALESCE(note, ''), COALESCE(note2, ''), "
+                       "cscadpag1, cscadpag2, cscadpag3, COALESCE(flagpag1, 0), COALESCE(flagpag2, 0), "
+                       "COALESCE(flagpag3, 0) FROM %1 WHERE fattura = ? LIMIT 1")
+            .arg(m_store.table(m_archives.header)),
+        {number});
+    if (r.isEmpty()) return std::nullopt;
+    const QVariantList& v = r.first();
+    auto date = [](const QVariant& d) { return QDate::fromString(d.toString().left(10), Qt::ISODate); };
+    QuoteHeaderEdit e;
+    e.date = date(v[0]);
+    e.oggetto = v[1].toString();
+    e.pagam = v[2].toString();
+    e.ordine = v[3].toString();
+    e.consegna = v[4].toString();
+    e.banca = v[5].toString();
+    e.note = v[6].toString();
+    e.note2 = v[7].toString();
+    for (int i = 0; i < 3; ++i) {
+        e.dates[i] = date(v[8 + i]);
+        e.flags[i] = v[11 + i].toBool();
+    }
+    return e;
+}
+
+QuoteFigures QuoteArchive::updateHeader(qint64 number, const QuoteHeaderEdit& e) {
+    QuoteHeader check;
+    check.oggetto = e.oggetto;
+    check.pagam = e.pagam;
+    check.ordine = e.ordine;
+    check.consegna = e.consegna;
+    check.note = e.note;
+    check.note2 = e.note2;
+    checkLengths(check, {});
+    for (const ColumnInfo& c : m_store.columns(m_archives.header))
+        if (c.name.compare(QStringLiteral("banca"), Qt::CaseInsensitive) == 0 && c.maxLength() > 0 &&
+            e.banca.size() > c.maxLength())
+            throw StoreError(QStringLiteral("Il campo \"Banca\" supera la lunghezza massima di %1 caratteri.")
+                                 .arg(c.maxLength()));
+    Transaction tx(m_store);
+    m_store.exec(QStringLiteral("UPDATE %1 SET data = ?, oggetto = ?, pagam = ?, ordine = ?, consegna = ?, "
+                                "banca = ?, note = ?, note2 = ?, cscadpag1 = ?, cscadpag2 = ?, cscadpag3 = ?, "
+                                "flagpag1 = ?, flagpag2 = ?, flagpag3 = ? WHERE fattura = ?")
+                     .arg(m_store.table(m_archives.header)),
+                 {dateOrNull(e.date), e.oggetto, e.pagam, e.ordine, e.consegna, e.banca, e.note, e.note2,
+                  dateOrNull(e.dates[0]), e.flags[1] ? dateOrNull(e.dates[1]) : QVariant(),
+                  e.flags[2] ? dateOrNull(e.dates[2]) : QVariant(), e.flags[0], e.flags[1], e.flags[2], number});
+    if (m_store.changes() < 1)
+        throw StoreError(QStringLiteral("Il preventivo %1 non esiste più.").arg(number));
+    // The lines carry the quote's date.
+    m_store.exec(QStringLiteral("UPDATE %1 SET data = ? WHERE fattura = ?").arg(m_store.table(m_archives.lines)),
+                 {dateOrNull(e.date), number});
+    const QuoteFigures f = writeFigures(number);
+    tx.commit();
+    return f;
+}
+
 QuoteFigures QuoteArchive::updateLine(qint64 number, const QuoteLine& l) {
     QuoteHeader none;
     checkLengths(none, {l});

@@ -47,6 +47,14 @@ struct QuoteHeader {
     bool flags[3] = {true, false, false};
 };
 
+// The header fields the browser edits.
+struct QuoteHeaderEdit {
+    QDate date;
+    QString oggetto, pagam, ordine, consegna, banca, note, note2;
+    QDate dates[3];
+    bool flags[3] = {true, false, false};
+};
+
 // The figures stored in a quote's header.
 struct QuoteFigures {
     Money taxable, vat[3], vatTotal, total;
@@ -90,6 +98,9 @@ public:
 
     // Browser edits, each with the header's figures recomputed from zero.
     QuoteFigures recompute(qint64 number);
+    // The header's fields, written with the date carried to every line, and the figures.
+    QuoteFigures updateHeader(qint64 number, const QuoteHeaderEdit& fields);
+    std::optional<QuoteHeaderEdit> headerOf(qint64 number) const;
     QuoteFigures updateLine(qint64 number, const QuoteLine& line);
     QuoteFigures addLine(qint64 number, const QuoteLine& line);
     QuoteFigures removeLine(qint64 number, qint64 rowid);

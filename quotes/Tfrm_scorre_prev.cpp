@@ -185,6 +185,35 @@ Tfrm_scorre_prev::Tfrm_scorre_prev(AppContext& ctx, QWidget* parent) : QDialog(p
     m_confirmLine->setEnabled(false);
     v->addLayout(add);
 
+    // The header of the current quote, written by "Aggiorna e Ricalcola".
+    auto* card = new QGroupBox(QStringLiteral("Scheda preventivo"));
+    auto* cg = new QGridLayout(card);
+    m_quoteDate = new DateEdit;
+    m_quoteDate->setObjectName(QStringLiteral("dt_data_prev"));
+    cg->addWidget(new QLabel(QStringLiteral("Data")), 0, 0);
+    cg->addWidget(m_quoteDate, 0, 1);
+    int at = 1;
+    for (const auto& [name, label] :
+         {std::pair{u"edt_oggetto", u"Oggetto"}, std::pair{u"edt_pagam", u"Pagamento"},
+          std::pair{u"edt_ordine", u"Tipo di ordine"}, std::pair{u"edt_consegna", u"Consegna"},
+          std::pair{u"edt_banca", u"Banca"}, std::pair{u"edt_note", u"Note"}, std::pair{u"edt_note2", u"Note 2"}}) {
+        auto* e = new QLineEdit;
+        e->setObjectName(QString::fromUtf16(name));
+        m_headerEdits.insert(e->objectName(), e);
+        cg->addWidget(new QLabel(QString::fromUtf16(label)), at / 4, (at % 4) * 2);
+        cg->addWidget(e, at / 4, (at % 4) * 2 + 1);
+        ++at;
+    }
+    for (int i = 0; i < 3; ++i) {
+        m_dueOn[i] = new QCheckBox(QStringLiteral("Scadenza %1").arg(i + 1));
+        m_dueOn[i]->setObjectName(QStringLiteral("chk_scad%1").arg(i));
+        m_due[i] = new DateEdit;
+        m_due[i]->setObjectName(QStringLiteral("dt_scad%1").arg(i));
+        cg->addWidget(m_dueOn[i], 2, i * 2);
+        cg->addWidget(m_due[i], 2, i * 2 + 1);
+    }
+    v->addWidget(card);
+
     auto* figures = new QFormLayout;
     for (const auto& [name, label] :
          {std::pair{u"lbl_imponibile", u"Imponibile"}, std::pair{u"lbl_iva1", u"Iva 1"},
@@ -313,7 +342,8 @@ bool Tfrm_scorre_prev::eventFilter(QObject* watched, QEvent* e) {
 void Tfrm_scorre_prev::keyPressEvent(QKeyEvent* e) {
     if (navigationKey(e)) return;
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        btn_aggiornaClick();
+        // Enter in the number search runs the search only.
+        if (focusWidget() != m_find) btn_aggiornaClick();
         return;
     }
     QDialog::keyPressEvent(e);
@@ -348,8 +378,30 @@ void Tfrm_scorre_prev::showQuote() {
     if (!m_shown.isEmpty()) m_lines->setCurrentCell(0, 0);
     m_filling = false;
     for (QLabel* l : std::as_const(m_figures)) l->clear();
-    if (n)
-        if (const auto f = archive().storedFigures(n)) showFigures(*f);
+    std::optional<QuoteHeaderEdit> h;
+    try {
+        if (n) h = archive().headerOf(n);
+        if (n)
+            if (const auto f = archive().storedFigures(n)) showFigures(*f);
+    } catch (const StoreError& e) {
+        Dialogs::instance().error(kTitle, e.message(), this);
+    }
+    const QuoteHeaderEdit shown = h.value_or(QuoteHeaderEdit{});
+    m_quoteDate->setDate(shown.date);
+    auto set = [this](const char16_t* name, const QString& text) {
+        m_headerEdits[QString::fromUtf16(name)]->setText(text);
+    };
+    set(u"edt_oggetto", shown.oggetto);
+    set(u"edt_pagam", shown.pagam);
+    set(u"edt_ordine", shown.ordine);
+    set(u"edt_consegna", shown.consegna);
+    set(u"edt_banca", shown.banca);
+    set(u"edt_note", shown.note);
+    set(u"edt_note2", shown.note2);
+    for (int i = 0; i < 3; ++i) {
+        m_due[i]->setDate(shown.dates[i]);
+        m_dueOn[i]->setChecked(h && shown.flags[i]);
+    }
 }
 
 void Tfrm_scorre_prev::lineEdited(int row, int column) {
@@ -459,10 +511,26 @@ void Tfrm_scorre_prev::btn_filtra_cliClick() {
 void Tfrm_scorre_prev::btn_aggiornaClick() {
     const qint64 n = current();
     if (!n) return;
+    QuoteHeaderEdit h;
+    h.date = m_quoteDate->date();
+    auto text = [this](const char16_t* name) { return m_headerEdits[QString::fromUtf16(name)]->text(); };
+    h.oggetto = text(u"edt_oggetto");
+    h.pagam = text(u"edt_pagam");
+    h.ordine = text(u"edt_ordine");
+    h.consegna = text(u"edt_consegna");
+    h.banca = text(u"edt_banca").trimmed();
+    h.note = text(u"edt_note");
+    h.note2 = text(u"edt_note2");
+    for (int i = 0; i < 3; ++i) {
+        h.dates[i] = m_due[i]->date();
+        h.flags[i] = m_dueOn[i]->isChecked();
+    }
     try {
-        showFigures(archive().recompute(n));
+        showFigures(archive().updateHeader(n, h));
     } catch (const StoreError& e) {
+        // What was typed stays in the fields.
         Dialogs::instance().error(kTitle, QuoteArchive::writeErrorMessage(e.message()), this);
+        return;
     }
     m_list->refresh();
     showQuote();

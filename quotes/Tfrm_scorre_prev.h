@@ -100,6 +100,11 @@ private:
     QLabel* m_customerSum = nullptr;
     QLabel* m_count = nullptr;
     QHash<QString, QLineEdit*> m_newLine;
+    // The current quote's header fields.
+    DateEdit* m_quoteDate = nullptr;
+    QHash<QString, QLineEdit*> m_headerEdits;
+    QCheckBox* m_dueOn[3] = {};
+    DateEdit* m_due[3] = {};
     QComboBox* m_newVat = nullptr;
     QPushButton* m_confirmLine = nullptr;
     QList<QuoteLine> m_shown;

@@ -13,6 +13,7 @@
 #include "quotes/QuoteArchive.h"
 #include "quotes/Tfrm_scorre_prev.h"
 #include "tests/WindowFixture.h"
+#include "ui/DateEdit.h"
 
 using namespace zel;
 using namespace zel::test;
@@ -365,6 +366,40 @@ TEST_F(QuoteBrowserTest, EnterRecomputesTheHeaderFromItsLinesAndEscapeCloses) {
     EXPECT_EQ(label(u"lbl_totale"_s), u"153,92"_s);
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(QuoteBrowserTest, TheHeaderFieldsAreWrittenWithTheDateOnEveryLineOrNotAtAll) {
+    auto typeIn = [&](const QString& name, const QString& text) {
+        QLineEdit* e = child<QLineEdit>(name);
+        e->clear();
+        QTest::keyClicks(e, text);
+    };
+    EXPECT_EQ(child<DateEdit>(u"dt_data_prev"_s)->date(), QDate(2026, 12, 11));
+    typeIn(u"edt_oggetto"_s, u"Impianto nuovo"_s);
+    typeIn(u"dt_data_prev"_s, u"15/12/2026"_s);
+    child<QCheckBox>(u"chk_scad1"_s)->click();
+    typeIn(u"dt_scad1"_s, u"31/01/2027"_s);
+    // A failing write keeps the archives and what was typed.
+    Probe::exec(lines(), u"CREATE TRIGGER fail_update BEFORE UPDATE ON preventivi_dett BEGIN SELECT "
+                         "RAISE(ABORT, 'disco pieno'); END"_s);
+    const QString before = Probe::dump(header()) + Probe::dump(lines());
+    click(u"btn_aggiorna"_s);
+    EXPECT_EQ(Probe::dump(header()) + Probe::dump(lines()), before);
+    ASSERT_EQ(Dialogs::instance().shown().size(), 1);
+    EXPECT_TRUE(Dialogs::instance().shown().first().text.contains(u"disco pieno"_s));
+    EXPECT_EQ(child<QLineEdit>(u"edt_oggetto"_s)->text(), u"Impianto nuovo"_s);
+    Probe::exec(lines(), u"DROP TRIGGER fail_update"_s);
+    click(u"btn_aggiorna"_s);
+    const auto h = Probe::rows(header(), u"SELECT OGGETTO, DATA, CSCADPAG2, FLAGPAG2, TOT_FATT FROM preventivi "
+                                         "WHERE FATTURA = 1"_s);
+    ASSERT_EQ(h.size(), 1);
+    EXPECT_EQ(h[0][0], u"Impianto nuovo"_s);
+    EXPECT_EQ(h[0][1].toString().left(10), u"2026-12-15"_s);
+    EXPECT_EQ(h[0][2].toString().left(10), u"2027-01-31"_s);
+    EXPECT_EQ(h[0][3], 1);
+    EXPECT_EQ(h[0][4], 142.94);
+    const auto dates = Probe::rows(lines(), u"SELECT DISTINCT substr(DATA, 1, 10) FROM preventivi_dett WHERE FATTURA = 1"_s);
+    EXPECT_EQ(dates, (QList<QVariantList>{{u"2026-12-15"_s}}));
 }
 
 }  // namespace
