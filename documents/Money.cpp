@@ -1,5 +1,6 @@
 #include "documents/Money.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -14,10 +15,12 @@ constexpr std::array<qint64, 10> kPowers = {1,      10,      100,      1000,    
                                             100000, 1000000, 10000000, 100000000, 1000000000};
 
 // |x| rounded half away from zero; figures read back from binary floating point sit a
-// hair below their written half, so a relative nudge keeps them on the written side.
+// hair below their written half, so a relative nudge keeps them on the written side. The
+// nudge is capped: on large figures a relative one would grow to half a unit.
 qint64 roundHalfAway(long double x) {
     const long double a = std::fabs(x);
-    const long double r = std::floor(a + 0.5L + 1e-9L * std::max<long double>(1.0L, a));
+    const long double nudge = std::min(1e-9L * std::max<long double>(1.0L, a), 1e-4L);
+    const long double r = std::floor(a + 0.5L + nudge);
     if (r >= static_cast<long double>(std::numeric_limits<qint64>::max()))
         return x < 0 ? std::numeric_limits<qint64>::min() + 1 : std::numeric_limits<qint64>::max();
     const auto v = static_cast<qint64>(r);

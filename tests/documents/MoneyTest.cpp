@@ -17,9 +17,14 @@ TEST(MoneyTest, RoundsHalfAwayFromZero) {
     const RoundCase cases[] = {
         {1.005, 101}, {1.015, 102}, {2.675, 268}, {0.125, 13},        {-1.005, -101},
         {-0.005, -1}, {0.004, 0},   {-0.004, 0},  {1234.565, 123457}, {0.0, 0},
+        {5000000.00, 500000000}, {-5000000.00, -500000000}, {9999999.994, 999999999},
+        {12345678.905, 1234567891},
     };
     for (const RoundCase& c : cases)
         EXPECT_EQ(Money::fromDouble(c.value).cents(), c.cents) << c.value;
+    // Six-decimal quantities and prices are large integers once scaled.
+    EXPECT_EQ(decimal::scaled(500.0, 6), 500000000);
+    EXPECT_EQ(decimal::scaled(1234.5678905, 6), 1234567891);
 }
 
 TEST(MoneyTest, ParsesTypedAmountsTheItalianWay) {
