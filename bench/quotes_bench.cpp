@@ -36,35 +36,44 @@ struct Fixture {
         archives = zel::QuoteArchives::fromSettings(*settings);
         const QString h = store->table(archives.header);
         const QString l = store->table(archives.lines);
-        if (store->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(h)).toLongLong() >= kQuotes) return;
+        if (store->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(h)).toLongLong() >= kQuotes)
+            return;
         // Quotes 1..20000 over the generated customers, five lines each.
-        store->exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ?) "
-                                   "INSERT INTO %1 (fattura, data, cod_cli, nome_cli, tipodoc, oggetto, imp_tot, "
-                                   "imp_glob, iva19, iva_tot, tot_fatt, ID) SELECT x, '2026-11-30', "
-                                   "printf('C%05d', x % 50000), printf('Cliente %d', x), 'Preventivo', "
-                                   "'Fornitura', 100, 100, 22, 22, 122, x FROM n")
-                        .arg(h),
-                    {kQuotes});
-        store->exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x + 1 < ?) "
-                                   "INSERT INTO %1 (fattura, data, cod_cli, cod, des, unitamis, quant, prezzo, "
-                                   "sconto, prezzonett, prezzotot, perc_iva, ID) SELECT 1 + x / %2, '2026-11-30', "
-                                   "printf('C%05d', (1 + x / %2) % 50000), printf('ART%06d', x % 100000), "
-                                   "'Articolo', 'N.', 2, 10, 0, 10, 20, 22, 1 + x % %2 FROM n")
-                        .arg(l)
-                        .arg(kLinesPerQuote),
-                    {kQuotes * kLinesPerQuote});
-        store->exec(QStringLiteral("INSERT INTO %1 (fattura, data, cod_cli, nome_cli, tipodoc, imp_tot, imp_glob, "
-                                   "iva19, iva_tot, tot_fatt) VALUES (?, '2026-12-01', 'C00001', 'Cliente 1', "
-                                   "'Preventivo', 800, 800, 176, 176, 976)")
-                        .arg(h),
-                    {kPrintedQuote});
-        store->exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 40) "
-                                   "INSERT INTO %1 (fattura, data, cod_cli, cod, des, note, unitamis, quant, prezzo, "
-                                   "sconto, prezzonett, prezzotot, perc_iva, ID) SELECT ?, '2026-12-01', 'C00001', "
-                                   "printf('ART%06d', x), printf('Articolo di prova numero %d', x), "
-                                   "'Nota estesa della voce', 'N.', 2, 10, 0, 10, 20, 22, x FROM n")
-                        .arg(l),
-                    {kPrintedQuote});
+        store->exec(
+            QStringLiteral(
+                "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ?) "
+                "INSERT INTO %1 (fattura, data, cod_cli, nome_cli, tipodoc, oggetto, imp_tot, "
+                "imp_glob, iva19, iva_tot, tot_fatt, ID) SELECT x, '2026-11-30', "
+                "printf('C%05d', x % 50000), printf('Cliente %d', x), 'Preventivo', "
+                "'Fornitura', 100, 100, 22, 22, 122, x FROM n")
+                .arg(h),
+            {kQuotes});
+        store->exec(
+            QStringLiteral(
+                "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x + 1 < ?) "
+                "INSERT INTO %1 (fattura, data, cod_cli, cod, des, unitamis, quant, prezzo, "
+                "sconto, prezzonett, prezzotot, perc_iva, ID) SELECT 1 + x / %2, '2026-11-30', "
+                "printf('C%05d', (1 + x / %2) % 50000), printf('ART%06d', x % 100000), "
+                "'Articolo', 'N.', 2, 10, 0, 10, 20, 22, 1 + x % %2 FROM n")
+                .arg(l)
+                .arg(kLinesPerQuote),
+            {kQuotes * kLinesPerQuote});
+        store->exec(
+            QStringLiteral(
+                "INSERT INTO %1 (fattura, data, cod_cli, nome_cli, tipodoc, imp_tot, imp_glob, "
+                "iva19, iva_tot, tot_fatt) VALUES (?, '2026-12-01', 'C00001', 'Cliente 1', "
+                "'Preventivo', 800, 800, 176, 176, 976)")
+                .arg(h),
+            {kPrintedQuote});
+        store->exec(
+            QStringLiteral(
+                "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 40) "
+                "INSERT INTO %1 (fattura, data, cod_cli, cod, des, note, unitamis, quant, prezzo, "
+                "sconto, prezzonett, prezzotot, perc_iva, ID) SELECT ?, '2026-12-01', 'C00001', "
+                "printf('ART%06d', x), printf('Articolo di prova numero %d', x), "
+                "'Nota estesa della voce', 'N.', 2, 10, 0, 10, 20, 22, x FROM n")
+                .arg(l),
+            {kPrintedQuote});
     }
 };
 
@@ -86,7 +95,10 @@ struct RawDb {
     }
     ~RawDb() { sqlite3_close(db); }
     void attach(const QString& path, const char* alias) {
-        exec(QStringLiteral("ATTACH DATABASE '%1' AS %2").arg(path, QString::fromLatin1(alias)).toUtf8().constData());
+        exec(QStringLiteral("ATTACH DATABASE '%1' AS %2")
+                 .arg(path, QString::fromLatin1(alias))
+                 .toUtf8()
+                 .constData());
     }
     void exec(const char* sql) {
         char* err = nullptr;
@@ -115,7 +127,8 @@ zel::QuoteLine lineNumber(int i) {
 void fillWorking(Fixture& f, zel::QuoteArchive& quotes) {
     quotes.clearWorking();
     zel::Transaction tx(*f.store);
-    for (int i = 0; i < 200; ++i) quotes.appendWorking(lineNumber(i), QStringLiteral("C00001"), QDate(2026, 12, 11));
+    for (int i = 0; i < 200; ++i)
+        quotes.appendWorking(lineNumber(i), QStringLiteral("C00001"), QDate(2026, 12, 11));
     tx.commit();
 }
 
@@ -148,15 +161,18 @@ void BM_QuoteSave200LinesRawSqlite(benchmark::State& state) {
     const QByteArray ht = "h.\"" + tableOf(f.archives.header) + "\"";
     const QByteArray lt = "l.\"" + tableOf(f.archives.lines) + "\"";
     const QByteArray tt = "t.\"" + tableOf(f.archives.working) + "\"";
-    const QByteArray head = "INSERT INTO " + ht +
-                            " (fattura, data, cod_cli, nome_cli, imp_tot, imp_glob, iva19, iva_tot, tot_fatt, "
-                            "tipodoc) VALUES (?, '2026-12-11', 'C00001', 'Cliente 1', 5400, 5400, 1188, 1188, 6588, "
-                            "'Preventivo')";
-    const QByteArray line = "INSERT INTO " + lt +
-                            " (fattura, data, cod_cli, cod, des, unitamis, quant, prezzo, sconto, prezzonett, "
-                            "prezzotot, perc_iva, ID) VALUES (?, '2026-12-11', 'C00001', ?, ?, 'N.', 3, 10, 10, 9, "
-                            "27, 22, ?)";
-    const QByteArray read = "SELECT rowid, cod, des, quant, prezzo, sconto, perc_iva FROM " + tt + " ORDER BY rowid";
+    const QByteArray head =
+        "INSERT INTO " + ht +
+        " (fattura, data, cod_cli, nome_cli, imp_tot, imp_glob, iva19, iva_tot, tot_fatt, "
+        "tipodoc) VALUES (?, '2026-12-11', 'C00001', 'Cliente 1', 5400, 5400, 1188, 1188, 6588, "
+        "'Preventivo')";
+    const QByteArray line =
+        "INSERT INTO " + lt +
+        " (fattura, data, cod_cli, cod, des, unitamis, quant, prezzo, sconto, prezzonett, "
+        "prezzotot, perc_iva, ID) VALUES (?, '2026-12-11', 'C00001', ?, ?, 'N.', 3, 10, 10, 9, "
+        "27, 22, ?)";
+    const QByteArray read =
+        "SELECT rowid, cod, des, quant, prezzo, sconto, perc_iva FROM " + tt + " ORDER BY rowid";
     const QByteArray empty = "DELETE FROM " + tt;
     sqlite3_stmt *sh = nullptr, *sl = nullptr, *sr = nullptr;
     sqlite3_prepare_v2(raw.db, head.constData(), -1, &sh, nullptr);
@@ -217,16 +233,19 @@ void BM_QuoteBrowserOpenRawSqlite(benchmark::State& state) {
     RawDb raw(f);
     const QByteArray ht = "h.\"" + tableOf(f.archives.header) + "\"";
     const QByteArray lt = "l.\"" + tableOf(f.archives.lines) + "\"";
-    const QByteArray keys = "SELECT rowid, fattura FROM " + ht + " WHERE fattura > 0 ORDER BY fattura, rowid";
-    const QByteArray first = "SELECT fattura, data, cod_cli, nome_cli, oggetto, imp_tot, tot_fatt FROM " + ht +
-                             " WHERE fattura > 0 ORDER BY fattura, rowid LIMIT 256";
+    const QByteArray keys =
+        "SELECT rowid, fattura FROM " + ht + " WHERE fattura > 0 ORDER BY fattura, rowid";
+    const QByteArray first =
+        "SELECT fattura, data, cod_cli, nome_cli, oggetto, imp_tot, tot_fatt FROM " + ht +
+        " WHERE fattura > 0 ORDER BY fattura, rowid LIMIT 256";
     const QByteArray lines = "SELECT cod, des, quant FROM " + lt + " WHERE fattura = ?";
     for (auto _ : state) {
         std::vector<std::pair<qint64, qint64>> ids;
         ids.reserve(kQuotes + 1000);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(raw.db, keys.constData(), -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) ids.emplace_back(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1));
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ids.emplace_back(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1));
         sqlite3_finalize(st);
         sqlite3_prepare_v2(raw.db, lines.constData(), -1, &st, nullptr);
         sqlite3_bind_int64(st, 1, ids.empty() ? 0 : ids.back().second);
@@ -234,7 +253,8 @@ void BM_QuoteBrowserOpenRawSqlite(benchmark::State& state) {
         while (sqlite3_step(st) == SQLITE_ROW) ++n;
         sqlite3_finalize(st);
         sqlite3_prepare_v2(raw.db, first.constData(), -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) n += std::strlen(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+        while (sqlite3_step(st) == SQLITE_ROW)
+            n += std::strlen(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
         sqlite3_finalize(st);
         benchmark::DoNotOptimize(ids.data());
         benchmark::DoNotOptimize(n);
@@ -263,7 +283,8 @@ void BM_QuotePdfRawSqlite(benchmark::State& state) {
     RawDb raw(f);
     const QByteArray reads[] = {
         "SELECT * FROM h.\"" + tableOf(f.archives.header) + "\" WHERE fattura = ?",
-        "SELECT * FROM a.\"" + tableOf(f.settings->text(u"Path", u"Archivio anagrafica")) + "\" WHERE cod_cli = 'C00001'",
+        "SELECT * FROM a.\"" + tableOf(f.settings->text(u"Path", u"Archivio anagrafica")) +
+            "\" WHERE cod_cli = 'C00001'",
         "SELECT * FROM l.\"" + tableOf(f.archives.lines) + "\" WHERE fattura = ? ORDER BY rowid"};
     for (auto _ : state) {
         size_t n = 0;
@@ -271,7 +292,8 @@ void BM_QuotePdfRawSqlite(benchmark::State& state) {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(raw.db, sql.constData(), -1, &st, nullptr);
             if (sqlite3_bind_parameter_count(st) > 0) sqlite3_bind_int64(st, 1, kPrintedQuote);
-            while (sqlite3_step(st) == SQLITE_ROW) n += static_cast<size_t>(sqlite3_column_count(st));
+            while (sqlite3_step(st) == SQLITE_ROW)
+                n += static_cast<size_t>(sqlite3_column_count(st));
             sqlite3_finalize(st);
         }
         benchmark::DoNotOptimize(n);

@@ -34,9 +34,12 @@ void QuoteListModel::select(Store& store, const QString& headerPath, const Quote
     }
     // Column names from this fixed list only.
     for (const auto& [column, text] :
-         {std::pair{QStringLiteral("cod_cli"), f.codCli}, std::pair{QStringLiteral("nome_cli"), f.nomeCli},
-          std::pair{QStringLiteral("tipodoc"), f.tipodoc}, std::pair{QStringLiteral("oggetto"), f.oggetto},
-          std::pair{QStringLiteral("pagam"), f.pagam}, std::pair{QStringLiteral("agente"), f.agente},
+         {std::pair{QStringLiteral("cod_cli"), f.codCli},
+          std::pair{QStringLiteral("nome_cli"), f.nomeCli},
+          std::pair{QStringLiteral("tipodoc"), f.tipodoc},
+          std::pair{QStringLiteral("oggetto"), f.oggetto},
+          std::pair{QStringLiteral("pagam"), f.pagam},
+          std::pair{QStringLiteral("agente"), f.agente},
           std::pair{QStringLiteral("banca"), f.banca}, std::pair{QStringLiteral("piva"), f.piva}}) {
         if (text.trimmed().isEmpty()) continue;
         where << QStringLiteral("upper(COALESCE(%1, '')) LIKE ? ESCAPE '\\'").arg(column);
@@ -48,12 +51,13 @@ void QuoteListModel::select(Store& store, const QString& headerPath, const Quote
     }
     std::vector<qint64> rowids, numbers;
     if (Store::exists(headerPath)) {
-        store.forEachRow(QStringLiteral("SELECT rowid, fattura FROM %1 WHERE %2 ORDER BY fattura, rowid")
-                             .arg(store.table(headerPath), where.join(QStringLiteral(" AND "))),
-                         params, [&](const StoreRow& r) {
-                             rowids.push_back(r.integer(0));
-                             numbers.push_back(r.integer(1));
-                         });
+        store.forEachRow(
+            QStringLiteral("SELECT rowid, fattura FROM %1 WHERE %2 ORDER BY fattura, rowid")
+                .arg(store.table(headerPath), where.join(QStringLiteral(" AND "))),
+            params, [&](const StoreRow& r) {
+                rowids.push_back(r.integer(0));
+                numbers.push_back(r.integer(1));
+            });
     }
     beginResetModel();
     m_store = &store;
@@ -65,14 +69,16 @@ void QuoteListModel::select(Store& store, const QString& headerPath, const Quote
     endResetModel();
 }
 
-Money QuoteListModel::customerTaxable(Store& store, const QString& headerPath, const QString& customer) {
+Money QuoteListModel::customerTaxable(Store& store, const QString& headerPath,
+                                      const QString& customer) {
     if (!Store::exists(headerPath)) return {};
     // Summed in cents, as each stored amount was rounded to the cent.
     return Money::fromCents(
-        store.scalar(QStringLiteral("SELECT COALESCE(SUM(CAST(ROUND(COALESCE(imp_tot, 0) * 100) AS "
-                                    "INTEGER)), 0) FROM %1 WHERE cod_cli = ?")
-                         .arg(store.table(headerPath)),
-                     {customer.trimmed()})
+        store
+            .scalar(QStringLiteral("SELECT COALESCE(SUM(CAST(ROUND(COALESCE(imp_tot, 0) * 100) AS "
+                                   "INTEGER)), 0) FROM %1 WHERE cod_cli = ?")
+                        .arg(store.table(headerPath)),
+                    {customer.trimmed()})
             .toLongLong());
 }
 
@@ -91,9 +97,10 @@ const QList<QuoteListEntry>& QuoteListModel::window(int block) const {
     QHash<qint64, QuoteListEntry> byRowid;
     if (!marks.isEmpty() && m_store) {
         m_store->forEachRow(
-            QStringLiteral("SELECT rowid, fattura, data, COALESCE(cod_cli, ''), COALESCE(nome_cli, ''), "
-                           "COALESCE(tipodoc, ''), COALESCE(oggetto, ''), COALESCE(imp_tot, 0), "
-                           "COALESCE(tot_fatt, 0) FROM %1 WHERE rowid IN (%2)")
+            QStringLiteral(
+                "SELECT rowid, fattura, data, COALESCE(cod_cli, ''), COALESCE(nome_cli, ''), "
+                "COALESCE(tipodoc, ''), COALESCE(oggetto, ''), COALESCE(imp_tot, 0), "
+                "COALESCE(tot_fatt, 0) FROM %1 WHERE rowid IN (%2)")
                 .arg(m_store->table(m_header), marks.join(u',')),
             params, [&byRowid](const StoreRow& r) {
                 QuoteListEntry e;
@@ -124,7 +131,8 @@ const QList<QuoteListEntry>& QuoteListModel::window(int block) const {
 void QuoteListModel::refresh() {
     m_cache.clear();
     if (!m_rowids.empty())
-        Q_EMIT dataChanged(index(0, 0), index(static_cast<int>(m_rowids.size()) - 1, ColumnCount - 1));
+        Q_EMIT dataChanged(index(0, 0),
+                           index(static_cast<int>(m_rowids.size()) - 1, ColumnCount - 1));
 }
 
 QuoteListEntry QuoteListModel::entry(int row) const {
@@ -159,20 +167,28 @@ QVariant QuoteListModel::data(const QModelIndex& index, int role) const {
                    : QVariant();
     const QuoteListEntry e = entry(index.row());
     switch (index.column()) {
-        case Numero: return QString::number(e.number);
-        case Data: return e.date.isValid() ? e.date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-        case Cliente: return e.codCli;
-        case Nome: return e.nome;
-        case Oggetto: return e.oggetto;
-        case Imponibile: return e.taxable.format();
-        case Totale: return e.total.format();
-        default: return {};
+        case Numero:
+            return QString::number(e.number);
+        case Data:
+            return e.date.isValid() ? e.date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+        case Cliente:
+            return e.codCli;
+        case Nome:
+            return e.nome;
+        case Oggetto:
+            return e.oggetto;
+        case Imponibile:
+            return e.taxable.format();
+        case Totale:
+            return e.total.format();
+        default:
+            return {};
     }
 }
 
 QVariant QuoteListModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char16_t* const names[] = {u"Numero", u"Data",       u"Cliente", u"Nome",
+    static const char16_t* const names[] = {u"Numero",  u"Data",       u"Cliente", u"Nome",
                                             u"Oggetto", u"Imponibile", u"Totale"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf16(names[section]) : QVariant();
 }

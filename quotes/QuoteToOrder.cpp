@@ -53,13 +53,15 @@ int createOrderFromQuote(Store& store, const Settings& settings, const QuoteOrde
     const QString ordersPath = settings.text(u"Path", u"Archivio Ordini");
     int unitWidth = 0;
     for (const ColumnInfo& c : store.columns(ordersPath))
-        if (c.name.compare(QStringLiteral("unitamis"), Qt::CaseInsensitive) == 0) unitWidth = c.maxLength();
+        if (c.name.compare(QStringLiteral("unitamis"), Qt::CaseInsensitive) == 0)
+            unitWidth = c.maxLength();
     for (const QuoteLine& l : chosen)
         if (unitWidth > 0 && l.unitamis.size() > unitWidth)
-            throw StoreError(QStringLiteral("Il campo \"Unità di misura\" della voce %1 (\"%2\") supera la "
-                                            "lunghezza massima di %3 caratteri dell'archivio ordini.")
-                                 .arg(l.cod.isEmpty() ? l.des : l.cod, l.unitamis)
-                                 .arg(unitWidth));
+            throw StoreError(
+                QStringLiteral("Il campo \"Unità di misura\" della voce %1 (\"%2\") supera la "
+                               "lunghezza massima di %3 caratteri dell'archivio ordini.")
+                    .arg(l.cod.isEmpty() ? l.des : l.cod, l.unitamis)
+                    .arg(unitWidth));
 
     OrderDraft d;
     d.number = r.order;

@@ -13,9 +13,9 @@ class Store;
 // the quote's chosen lines at their net unit price, delivered on one date.
 struct QuoteOrderRequest {
     qint64 quote = 0;
-    qint64 order = 0;  // the order number, MAX + 1 proposed by proposeOrderNumber()
-    QDate date;        // the order's date
-    QDate delivery;    // the delivery date asked for
+    qint64 order = 0;          // the order number, MAX + 1 proposed by proposeOrderNumber()
+    QDate date;                // the order's date
+    QDate delivery;            // the delivery date asked for
     QList<qint64> lineRowids;  // the quote lines to copy, in this order; empty: every line
 };
 

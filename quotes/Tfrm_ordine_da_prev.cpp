@@ -110,7 +110,8 @@ void Tfrm_ordine_da_prev::prepare(qint64 quote) {
                 .arg(m_ctx.store->table(quotes.archives().header)),
             {quote});
         if (!h.isEmpty())
-            customer = h[0][0].toString().trimmed() + QStringLiteral(" - ") + h[0][1].toString().trimmed();
+            customer =
+                h[0][0].toString().trimmed() + QStringLiteral(" - ") + h[0][1].toString().trimmed();
         m_number->setText(QString::number(proposeOrderNumber(*m_ctx.store, *m_ctx.settings)));
     } catch (const StoreError& e) {
         Dialogs::instance().error(kTitle, e.message(), this);
@@ -120,8 +121,12 @@ void Tfrm_ordine_da_prev::prepare(qint64 quote) {
     m_grid->setRowCount(static_cast<int>(m_lines.size()));
     for (int i = 0; i < m_lines.size(); ++i) {
         const QuoteLine& l = m_lines[i];
-        const QStringList cells = {l.cod, l.des, plain(l.quant), plain(l.prezzonett()),
-                                   VatRate::fromDouble(l.percIva).text(), l.amount().format()};
+        const QStringList cells = {l.cod,
+                                   l.des,
+                                   plain(l.quant),
+                                   plain(l.prezzonett()),
+                                   VatRate::fromDouble(l.percIva).text(),
+                                   l.amount().format()};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c == 0) {

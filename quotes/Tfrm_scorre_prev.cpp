@@ -33,7 +33,9 @@ const QString kRemoveFilter = QStringLiteral("Elimina\n\rfiltro");
 
 enum LineColumn { kCod, kDes, kQuant, kPrezzo, kSconto, kIva, kImporto, kLineColumns };
 
-QString plain(double v) { return QString::number(v, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')); }
+QString plain(double v) {
+    return QString::number(v, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
 
 std::optional<double> typed(const QString& text) {
     const auto v = decimal::parse(text, 6);
@@ -42,8 +44,13 @@ std::optional<double> typed(const QString& text) {
 }
 
 QStringList cellsOf(const QuoteLine& l) {
-    return {l.cod,          l.des, plain(l.quant), plain(l.prezzo), plain(l.sconto),
-            VatRate::fromDouble(l.percIva).text(), l.amount().format()};
+    return {l.cod,
+            l.des,
+            plain(l.quant),
+            plain(l.prezzo),
+            plain(l.sconto),
+            VatRate::fromDouble(l.percIva).text(),
+            l.amount().format()};
 }
 
 }  // namespace
@@ -79,7 +86,8 @@ Tfrm_scorre_prev::Tfrm_scorre_prev(AppContext& ctx, QWidget* parent) : QDialog(p
     fg->addWidget(m_to, 0, 3);
     int cell = 0;
     for (const auto& [name, label] :
-         {std::pair{u"edt_f_cod_cli", u"Codice cliente"}, std::pair{u"edt_f_nome_cli", u"Nome cliente"},
+         {std::pair{u"edt_f_cod_cli", u"Codice cliente"},
+          std::pair{u"edt_f_nome_cli", u"Nome cliente"},
           std::pair{u"edt_f_tipodoc", u"Tipo documento"}, std::pair{u"edt_f_oggetto", u"Oggetto"},
           std::pair{u"edt_f_pagam", u"Pagamento"}, std::pair{u"edt_f_agente", u"Agente"},
           std::pair{u"edt_f_banca", u"Banca"}, std::pair{u"edt_f_piva", u"Partita IVA"}}) {
@@ -116,12 +124,14 @@ Tfrm_scorre_prev::Tfrm_scorre_prev(AppContext& ctx, QWidget* parent) : QDialog(p
     m_count = new QLabel;
     m_count->setObjectName(QStringLiteral("lbl_conta"));
     find->addWidget(m_count);
-    button(find, QStringLiteral("btn_inizio"), QStringLiteral("Inizio"), &Tfrm_scorre_prev::btn_inizioClick);
+    button(find, QStringLiteral("btn_inizio"), QStringLiteral("Inizio"),
+           &Tfrm_scorre_prev::btn_inizioClick);
     button(find, QStringLiteral("btn_precedente"), QStringLiteral("Indietro"),
            &Tfrm_scorre_prev::btn_precedenteClick);
     button(find, QStringLiteral("btn_successivo"), QStringLiteral("Avanti"),
            &Tfrm_scorre_prev::btn_successivoClick);
-    button(find, QStringLiteral("btn_fine"), QStringLiteral("Fine"), &Tfrm_scorre_prev::btn_fineClick);
+    button(find, QStringLiteral("btn_fine"), QStringLiteral("Fine"),
+           &Tfrm_scorre_prev::btn_fineClick);
     v->addLayout(find);
 
     m_list = new QuoteListModel(this);
@@ -155,7 +165,8 @@ Tfrm_scorre_prev::Tfrm_scorre_prev(AppContext& ctx, QWidget* parent) : QDialog(p
            &Tfrm_scorre_prev::btn_voce_precClick);
     button(lineNav, QStringLiteral("btn_voce_succ"), QStringLiteral("Voce successiva"),
            &Tfrm_scorre_prev::btn_voce_succClick);
-    button(lineNav, QStringLiteral("btn_cancella_riga"), QStringLiteral("Cancella elemento selezionato"),
+    button(lineNav, QStringLiteral("btn_cancella_riga"),
+           QStringLiteral("Cancella elemento selezionato"),
            &Tfrm_scorre_prev::btn_cancella_rigaClick);
     lineNav->addStretch();
     v->addLayout(lineNav);
@@ -196,7 +207,8 @@ Tfrm_scorre_prev::Tfrm_scorre_prev(AppContext& ctx, QWidget* parent) : QDialog(p
     for (const auto& [name, label] :
          {std::pair{u"edt_oggetto", u"Oggetto"}, std::pair{u"edt_pagam", u"Pagamento"},
           std::pair{u"edt_ordine", u"Tipo di ordine"}, std::pair{u"edt_consegna", u"Consegna"},
-          std::pair{u"edt_banca", u"Banca"}, std::pair{u"edt_note", u"Note"}, std::pair{u"edt_note2", u"Note 2"}}) {
+          std::pair{u"edt_banca", u"Banca"}, std::pair{u"edt_note", u"Note"},
+          std::pair{u"edt_note2", u"Note 2"}}) {
         auto* e = new QLineEdit;
         e->setObjectName(QString::fromUtf16(name));
         m_headerEdits.insert(e->objectName(), e);
@@ -247,7 +259,8 @@ Tfrm_scorre_prev::Tfrm_scorre_prev(AppContext& ctx, QWidget* parent) : QDialog(p
     row->addWidget(m_blackWhite);
     button(row, QStringLiteral("btn_stampa"), QStringLiteral("Stampa\r\nPreventivo"),
            &Tfrm_scorre_prev::btn_stampaClick);
-    button(row, QStringLiteral("btn_crea_fattura"), QStringLiteral("Crea fattura\r\ndal preventivo"),
+    button(row, QStringLiteral("btn_crea_fattura"),
+           QStringLiteral("Crea fattura\r\ndal preventivo"),
            &Tfrm_scorre_prev::btn_crea_fatturaClick);
     button(row, QStringLiteral("btn_crea_ordine"), QStringLiteral("Crea ordine\r\nda preventivo"),
            &Tfrm_scorre_prev::btn_crea_ordineClick);
@@ -309,7 +322,9 @@ void Tfrm_scorre_prev::moveTo(int row) {
 }
 
 void Tfrm_scorre_prev::btn_inizioClick() { moveTo(0); }
-void Tfrm_scorre_prev::btn_precedenteClick() { moveTo(std::max(0, m_master->currentIndex().row() - 1)); }
+void Tfrm_scorre_prev::btn_precedenteClick() {
+    moveTo(std::max(0, m_master->currentIndex().row() - 1));
+}
 void Tfrm_scorre_prev::btn_successivoClick() { moveTo(m_master->currentIndex().row() + 1); }
 void Tfrm_scorre_prev::btn_fineClick() { moveTo(m_list->rowCount() - 1); }
 
@@ -325,11 +340,20 @@ void Tfrm_scorre_prev::btn_voce_succClick() {
 bool Tfrm_scorre_prev::navigationKey(QKeyEvent* e) {
     if (!(e->modifiers() & Qt::ControlModifier)) return false;
     switch (e->key()) {
-        case Qt::Key_Left: btn_precedenteClick(); return true;
-        case Qt::Key_Right: btn_successivoClick(); return true;
-        case Qt::Key_Home: btn_inizioClick(); return true;
-        case Qt::Key_End: btn_fineClick(); return true;
-        default: return false;
+        case Qt::Key_Left:
+            btn_precedenteClick();
+            return true;
+        case Qt::Key_Right:
+            btn_successivoClick();
+            return true;
+        case Qt::Key_Home:
+            btn_inizioClick();
+            return true;
+        case Qt::Key_End:
+            btn_fineClick();
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -455,7 +479,9 @@ void Tfrm_scorre_prev::btn_filtraClick() {
     QuoteFilter f;
     if (m_fromOn->isChecked()) f.from = m_from->date();
     if (m_toOn->isChecked()) f.to = m_to->date();
-    auto text = [this](const char16_t* name) { return m_filterEdits[QString::fromUtf16(name)]->text(); };
+    auto text = [this](const char16_t* name) {
+        return m_filterEdits[QString::fromUtf16(name)]->text();
+    };
     f.codCli = text(u"edt_f_cod_cli");
     f.nomeCli = text(u"edt_f_nome_cli");
     f.tipodoc = text(u"edt_f_tipodoc");
@@ -502,7 +528,8 @@ void Tfrm_scorre_prev::btn_filtra_cliClick() {
     m_customerFilter->setText(kRemoveFilter);
     try {
         m_customerSum->setText(
-            QuoteListModel::customerTaxable(*m_ctx.store, archive().archives().header, code).format());
+            QuoteListModel::customerTaxable(*m_ctx.store, archive().archives().header, code)
+                .format());
     } catch (const StoreError& e) {
         Dialogs::instance().error(kTitle, e.message(), this);
     }
@@ -513,7 +540,9 @@ void Tfrm_scorre_prev::btn_aggiornaClick() {
     if (!n) return;
     QuoteHeaderEdit h;
     h.date = m_quoteDate->date();
-    auto text = [this](const char16_t* name) { return m_headerEdits[QString::fromUtf16(name)]->text(); };
+    auto text = [this](const char16_t* name) {
+        return m_headerEdits[QString::fromUtf16(name)]->text();
+    };
     h.oggetto = text(u"edt_oggetto");
     h.pagam = text(u"edt_pagam");
     h.ordine = text(u"edt_ordine");
@@ -547,10 +576,11 @@ void Tfrm_scorre_prev::btn_cerca_numClick() {
         return;
     }
     moveTo(static_cast<int>(std::min<qint64>(n, m_list->rowCount())) - 1);
-    Dialogs::instance().warning(kTitle,
-                                QStringLiteral("Attenzione: numeri di preventivo non coincidenti.\r\n"
-                                               "Controllare la presenza di schede doppie o mancanti"),
-                                this);
+    Dialogs::instance().warning(
+        kTitle,
+        QStringLiteral("Attenzione: numeri di preventivo non coincidenti.\r\n"
+                       "Controllare la presenza di schede doppie o mancanti"),
+        this);
 }
 
 void Tfrm_scorre_prev::articleTyped() {
@@ -559,13 +589,15 @@ void Tfrm_scorre_prev::articleTyped() {
     if (code.isEmpty() || !Store::exists(warehouse)) return;
     try {
         const auto rows = m_ctx.store->rows(
-            QStringLiteral("SELECT COALESCE(des, ''), COALESCE(prezzo_ven, 0), COALESCE(iva, '') FROM %1 "
-                           "WHERE upper(cod) = ? LIMIT 1")
+            QStringLiteral(
+                "SELECT COALESCE(des, ''), COALESCE(prezzo_ven, 0), COALESCE(iva, '') FROM %1 "
+                "WHERE upper(cod) = ? LIMIT 1")
                 .arg(m_ctx.store->table(warehouse)),
             {code.toUpper()});
         if (rows.isEmpty()) return;
         m_newLine[QStringLiteral("edt_des_voce")]->setText(rows[0][0].toString());
-        m_newLine[QStringLiteral("edt_prezzo_voce")]->setText(Money::fromDouble(rows[0][1].toDouble()).editText());
+        m_newLine[QStringLiteral("edt_prezzo_voce")]->setText(
+            Money::fromDouble(rows[0][1].toDouble()).editText());
         if (m_newLine[QStringLiteral("edt_quant_voce")]->text().trimmed().isEmpty())
             m_newLine[QStringLiteral("edt_quant_voce")]->setText(QStringLiteral("1"));
         const auto rate = VatRate::parse(rows[0][2].toString());
@@ -606,8 +638,8 @@ void Tfrm_scorre_prev::btn_conferma_voceClick() {
     if (!rate)
         refusal = QStringLiteral("Aliquota IVA non valida: %1").arg(m_newVat->currentText());
     else if (rate->hundredths() != 0 && !rates.isConfigured(*rate))
-        refusal = VatRates::notConfiguredMessage(QStringLiteral("riga %1").arg(l.cod.isEmpty() ? l.des : l.cod),
-                                                 *rate);
+        refusal = VatRates::notConfiguredMessage(
+            QStringLiteral("riga %1").arg(l.cod.isEmpty() ? l.des : l.cod), *rate);
     else
         l.percIva = rate->percent();
     if (l.cod.isEmpty() && l.des.trimmed().isEmpty())
@@ -650,9 +682,9 @@ void Tfrm_scorre_prev::btn_cancella_rigaClick() {
 void Tfrm_scorre_prev::btn_cancella_preventivoClick() {
     const qint64 n = current();
     if (!n) return;
-    if (!Dialogs::instance().yesNo(MsgIcon::Question, kTitle,
-                                   QStringLiteral("Sei sicuro di cancellare il preventivo n° %1 ?").arg(n),
-                                   this))
+    if (!Dialogs::instance().yesNo(
+            MsgIcon::Question, kTitle,
+            QStringLiteral("Sei sicuro di cancellare il preventivo n° %1 ?").arg(n), this))
         return;
     try {
         archive().removeQuote(n);
@@ -667,11 +699,12 @@ void Tfrm_scorre_prev::btn_cancella_preventivoClick() {
 void Tfrm_scorre_prev::btn_duplicaClick() {
     const qint64 n = current();
     if (!n) return;
-    if (Dialogs::instance().show(MsgIcon::Question, kTitle,
-                                 QStringLiteral("Confermi la duplicazione del preventivo? \r\nIl nuovo "
-                                                "preventivo sarà creato identico all'originale"),
-                                 static_cast<int>(DlgButton::Ok) | static_cast<int>(DlgButton::Cancel),
-                                 DlgButton::Cancel, this) != DlgButton::Ok)
+    if (Dialogs::instance().show(
+            MsgIcon::Question, kTitle,
+            QStringLiteral("Confermi la duplicazione del preventivo? \r\nIl nuovo "
+                           "preventivo sarà creato identico all'originale"),
+            static_cast<int>(DlgButton::Ok) | static_cast<int>(DlgButton::Cancel),
+            DlgButton::Cancel, this) != DlgButton::Ok)
         return;
     qint64 copy = 0;
     try {
@@ -685,10 +718,11 @@ void Tfrm_scorre_prev::btn_duplicaClick() {
     m_customerSum->clear();
     select(m_filter, copy);
     if (current() != copy) select(QuoteFilter{}, copy);
-    Dialogs::instance().info(kTitle,
-                             QStringLiteral("Duplicazione avvenuta con successo! \r\nModificare il "
-                                            "preventivo come desiderato \r\ndalla finestra di Editing"),
-                             this);
+    Dialogs::instance().info(
+        kTitle,
+        QStringLiteral("Duplicazione avvenuta con successo! \r\nModificare il "
+                       "preventivo come desiderato \r\ndalla finestra di Editing"),
+        this);
 }
 
 void Tfrm_scorre_prev::btn_stampaClick() {
@@ -716,14 +750,16 @@ void Tfrm_scorre_prev::btn_stampaClick() {
                                                          : Trpt_preventivo::Model::Full;
     QuotePrintOptions o;
     o.copies = m_copies->value();
-    o.theme = QuotePrintOptions::themeOf(m_ctx.settings->integer(u"Preventivi", u"Colore sfondo totale"));
+    o.theme =
+        QuotePrintOptions::themeOf(m_ctx.settings->integer(u"Preventivi", u"Colore sfondo totale"));
     if (m_blackWhite->isChecked()) o.theme = QuotePrintOptions::Theme::BlackWhite;
     // The selection and the position are the same after the print.
     const qint64 keep = n;
     if (showPrint)
         showPrint(*data, o, model);
     else
-        report::PreviewWindow::run(Trpt_preventivo(*m_ctx.settings, model).render(*data, o), o.copies, this);
+        report::PreviewWindow::run(Trpt_preventivo(*m_ctx.settings, model).render(*data, o),
+                                   o.copies, this);
     if (current() != keep) {
         const int row = m_list->rowOfNumber(keep);
         if (row >= 0) moveTo(row);

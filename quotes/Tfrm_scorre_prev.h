@@ -111,7 +111,7 @@ private:
     QComboBox* m_printModel = nullptr;
     QSpinBox* m_copies = nullptr;
     QCheckBox* m_blackWhite = nullptr;
-    QuoteFilter m_filter;      // the fields' filter
+    QuoteFilter m_filter;        // the fields' filter
     QString m_customerFiltered;  // the customer of the per-customer filter, empty when off
     bool m_filling = false;
 };

@@ -43,8 +43,9 @@ protected:
         h.nomeCli = u"Rossi Mario"_s;
         quotes.save(h);
         // An order already there: the new one takes MAX + 1.
-        Probe::exec(orders(), u"INSERT INTO ordini (ordine, cod_cli, cod_art, quant, tipo) VALUES "
-                              "(4, 'C9', 'X', 1, 'C')"_s);
+        Probe::exec(orders(),
+                    u"INSERT INTO ordini (ordine, cod_cli, cod_art, quant, tipo) VALUES "
+                    "(4, 'C9', 'X', 1, 'C')"_s);
         window = std::make_unique<Tfrm_ordine_da_prev>(ctx);
         window->prepare(7);
     }
@@ -59,16 +60,19 @@ protected:
         EXPECT_NE(w, nullptr) << name.toStdString();
         return w;
     }
-    void click(const QString& name) const { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    void click(const QString& name) const {
+        QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton);
+    }
     void typeDate(const QString& name, const QString& text) const {
         QLineEdit* e = child<QLineEdit>(name);
         e->clear();
         QTest::keyClicks(e, text);
     }
     QList<QVariantList> orderLines(int number) const {
-        return Probe::rows(orders(), u"SELECT ordine, cod_cli, cod_art, des, unitamis, quant, prezzo, "
-                                     "iva, data_cons1, tipo FROM ordini WHERE ordine = %1 ORDER BY rowid"_s
-                                         .arg(number));
+        return Probe::rows(
+            orders(),
+            u"SELECT ordine, cod_cli, cod_art, des, unitamis, quant, prezzo, "
+            "iva, data_cons1, tipo FROM ordini WHERE ordine = %1 ORDER BY rowid"_s.arg(number));
     }
     std::unique_ptr<Tfrm_ordine_da_prev> window;
 };
@@ -80,8 +84,9 @@ TEST_F(QuoteOrderTest, TheOrderTakesTheChosenLinesTheQuoteCustomerAndTheDelivery
     grid->item(1, 0)->setCheckState(Qt::Unchecked);
     click(u"btn_avanti"_s);
     typeDate(u"dt_consegna"_s, u"20/01/2027"_s);
-    const QString quotesBefore = Probe::dump(settings->text(u"Path", u"Archivio preventivi Master")) +
-                                 Probe::dump(settings->text(u"Path", u"Archivio preventivi Detail"));
+    const QString quotesBefore =
+        Probe::dump(settings->text(u"Path", u"Archivio preventivi Master")) +
+        Probe::dump(settings->text(u"Path", u"Archivio preventivi Detail"));
     click(u"btn_registra"_s);
     const auto rows = orderLines(5);
     ASSERT_EQ(rows.size(), 2);
@@ -104,8 +109,9 @@ TEST_F(QuoteOrderTest, TheOrderTakesTheChosenLinesTheQuoteCustomerAndTheDelivery
 }
 
 TEST_F(QuoteOrderTest, AFailedLastLineLeavesTheOrderArchiveAsItWasAndSaysSo) {
-    Probe::exec(orders(), u"CREATE TRIGGER fail_last BEFORE INSERT ON ordini WHEN NEW.cod_art = 'A3' "
-                          "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"_s);
+    Probe::exec(orders(),
+                u"CREATE TRIGGER fail_last BEFORE INSERT ON ordini WHEN NEW.cod_art = 'A3' "
+                "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"_s);
     const QString before = Probe::dump(orders());
     click(u"btn_avanti"_s);
     click(u"btn_registra"_s);
@@ -113,7 +119,8 @@ TEST_F(QuoteOrderTest, AFailedLastLineLeavesTheOrderArchiveAsItWasAndSaysSo) {
     EXPECT_EQ(window->registered(), 0);
     EXPECT_TRUE(child<QPushButton>(u"btn_registra"_s)->isEnabled());
     ASSERT_EQ(Dialogs::instance().shown().size(), 1);
-    EXPECT_TRUE(Dialogs::instance().shown().first().text.startsWith(u"L'ordine non è stato creato."_s));
+    EXPECT_TRUE(
+        Dialogs::instance().shown().first().text.startsWith(u"L'ordine non è stato creato."_s));
     EXPECT_TRUE(Dialogs::instance().shown().first().text.contains(u"disco pieno"_s));
 }
 
@@ -139,7 +146,8 @@ TEST_F(QuoteOrderTest, ATakenNumberAnEmptyDeliveryDateOrAWideUnitIsRefused) {
     ASSERT_EQ(Dialogs::instance().shown().size(), 3);
     EXPECT_TRUE(Dialogs::instance().shown()[0].text.contains(u"4"_s));
     EXPECT_TRUE(Dialogs::instance().shown()[1].text.contains(u"data di consegna"_s));
-    EXPECT_TRUE(Dialogs::instance().shown()[2].text.contains(u"\"Unità di misura\" della voce A2"_s));
+    EXPECT_TRUE(
+        Dialogs::instance().shown()[2].text.contains(u"\"Unità di misura\" della voce A2"_s));
     EXPECT_TRUE(child<QPushButton>(u"btn_registra"_s)->isEnabled());
 }
 
