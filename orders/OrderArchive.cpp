@@ -2,6 +2,7 @@
 
 #include "documents/NextNumber.h"
 #include "store/Store.h"
+#include "warehouse/OrderDelivery.h"
 #include "warehouse/StockOps.h"
 
 namespace zel {
@@ -241,8 +242,6 @@ void OrderArchive::load(const OrderLoadRequest& r) {
         {r.lineRowid});
     if (line.isEmpty()) throw StoreError(lineClosedMessage());
     const QString code = line[0][0].toString();
-    const double due = line[0][3].toDouble();
-    const qint64 deliveries = line[0][4].toLongLong() + 1;
 
     LoadRequest lr;
     lr.movement.bolla = r.ddtNumber;
@@ -263,23 +262,10 @@ void OrderArchive::load(const OrderLoadRequest& r) {
     archives.warehouse = m_warehouse;
     archives.movements = m_movements;
     archives.orders = m_orders;
-    StockOps(m_store, archives).load(lr);  // order 0: the line is kept here, by its rowid
+    StockOps(m_store, archives).load(lr);  // order 0: the chosen line is updated below, by rowid
 
-    const bool closes = r.quantity >= due;
-    QString sql = QStringLiteral(
-                      "UPDATE %1 SET quant = ?, chiuso = ?, consegnato = 1, "
-                      "consegnato_quant = COALESCE(consegnato_quant, 0) + ?, "
-                      "consegnato_colli = COALESCE(consegnato_colli, 0) + ?, consegne = ?")
-                      .arg(t);
-    QVariantList p{closes ? r.quantity : due - r.quantity, closes ? 1 : 0, r.quantity, r.parcels,
-                   deliveries};
-    if (deliveries <= 3) {
-        sql += QStringLiteral(", data_cons%1 = ?").arg(deliveries);
-        p.append(r.today);
-    }
-    sql += QStringLiteral(" WHERE rowid = ? AND NOT COALESCE(chiuso, 0)");
-    p.append(r.lineRowid);
-    m_store.exec(sql, p);
+    if (!OrderDelivery(m_store, m_orders).receive(r.lineRowid, r.quantity, r.parcels, r.today))
+        throw StoreError(lineClosedMessage());
     tx.commit();
 }
 

@@ -4,6 +4,13 @@
 
 namespace zel {
 
+namespace {
+// Every order line receiving goods adds to these two, whichever command brings them.
+constexpr char kDelivered[] =
+    "consegnato_quant = COALESCE(consegnato_quant, 0) + ?, "
+    "consegnato_colli = COALESCE(consegnato_colli, 0) + ?";
+}  // namespace
+
 OrderDelivery::OrderDelivery(Store& store, QString ordersPath)
     : m_store(store), m_path(std::move(ordersPath)) {}
 
@@ -27,11 +34,34 @@ std::optional<qint64> OrderDelivery::find(const OrderLineKey& key) const {
 bool OrderDelivery::deliver(const OrderLineKey& key, double quantity, qint64 parcels) {
     const auto rowid = find(key);
     if (!rowid) return false;
-    m_store.exec(
-        QStringLiteral("UPDATE %1 SET consegnato_quant = COALESCE(consegnato_quant, 0) + ?, "
-                       "consegnato_colli = COALESCE(consegnato_colli, 0) + ? WHERE rowid = ?")
-            .arg(m_store.table(m_path)),
-        {quantity, parcels, *rowid});
+    m_store.exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                     .arg(m_store.table(m_path), QLatin1StringView(kDelivered)),
+                 {quantity, parcels, *rowid});
+    return true;
+}
+
+bool OrderDelivery::receive(qint64 rowid, double quantity, qint64 parcels, const QDate& date) {
+    const QString t = m_store.table(m_path);
+    const auto line = m_store.rows(
+        QStringLiteral("SELECT COALESCE(quant, 0), COALESCE(consegne, 0) FROM %1 "
+                       "WHERE rowid = ? AND NOT COALESCE(chiuso, 0)")
+            .arg(t),
+        {rowid});
+    if (line.isEmpty()) return false;
+    const double due = line[0][0].toDouble();
+    const qint64 deliveries = line[0][1].toLongLong() + 1;
+    const bool closes = quantity >= due;
+    QString sql = QStringLiteral("UPDATE %1 SET %2, quant = ?, chiuso = ?, consegnato = 1, consegne = ?")
+                      .arg(t, QLatin1StringView(kDelivered));
+    QVariantList p{quantity, parcels, closes ? quantity : due - quantity, closes ? 1 : 0, deliveries};
+    // The line has room for three delivery dates; later deliveries are only counted.
+    if (deliveries <= 3) {
+        sql += QStringLiteral(", data_cons%1 = ?").arg(deliveries);
+        p.append(date);
+    }
+    sql += QStringLiteral(" WHERE rowid = ? AND NOT COALESCE(chiuso, 0)");
+    p.append(rowid);
+    m_store.exec(sql, p);
     return true;
 }
 

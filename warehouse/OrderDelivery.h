@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <optional>
 
@@ -28,6 +29,12 @@ public:
     std::optional<qint64> find(const OrderLineKey& key) const;
     // False, writing nothing, when no line matches.
     bool deliver(const OrderLineKey& key, double quantity, qint64 parcels);
+
+    // A load against one chosen open line (by rowid): besides the delivered quantity and
+    // parcels, the line's open quantity drops (closed once all has come), its deliveries
+    // are counted and the first three dated. False, writing nothing, when the line is not
+    // open any more.
+    bool receive(qint64 rowid, double quantity, qint64 parcels, const QDate& date);
 
     static QString notFoundTitle();
     static QString notFoundMessage();
