@@ -1,7 +1,6 @@
 #include "invoices/Tfrm_fattnew.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
@@ -11,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <memory>
@@ -19,6 +17,7 @@
 #include "core/Clock.h"
 #include "core/Paths.h"
 #include "documents/DueDates.h"
+#include "invoices/InvoiceFooterPanel.h"
 #include "invoices/Tscorre_fatt.h"
 #include "registry/Tfrm_cerca.h"
 #include "settings/Settings.h"
@@ -128,91 +127,18 @@ void Tfrm_fattnew::buildUi() {
     g3->addWidget(grid_righe);
     g3->addWidget(btn_conferma);
 
-    auto* g4 = new QGridLayout(m_box[3]);
-    edt_tot = edit(this, QStringLiteral("edt_tot"), true);
-    ed_spese_imp = edit(this, QStringLiteral("ed_spese_imp"));
-    ed_spese_esiva = edit(this, QStringLiteral("ed_spese_esiva"));
-    ed_lavoraz = edit(this, QStringLiteral("ed_lavoraz"));
-    ed_sconto = edit(this, QStringLiteral("ed_sconto"));
-    edt_art_esenzione = edit(this, QStringLiteral("edt_art_esenzione"));
-    edt_art_esenzione->setMaxLength(30);
-    imp_netto = edit(this, QStringLiteral("imp_netto"), true);
-    edt_iva_tot = edit(this, QStringLiteral("edt_iva_tot"), true);
-    tot_fatt = edit(this, QStringLiteral("tot_fatt"), true);
-    int row = 0;
-    auto addPair = [&](const QString& label, QWidget* w, int col) {
-        g4->addWidget(new QLabel(label, this), row, col);
-        g4->addWidget(w, row, col + 1);
-    };
-    addPair(QStringLiteral("Imponibile"), edt_tot, 0);
-    addPair(QStringLiteral("Spese imponibili"), ed_spese_imp, 2);
-    addPair(QStringLiteral("Spese es. IVA"), ed_spese_esiva, 4);
-    ++row;
-    addPair(QStringLiteral("Spese lavoraz."), ed_lavoraz, 0);
-    addPair(QStringLiteral("Sconto fin. %"), ed_sconto, 2);
-    addPair(QStringLiteral("Articolo esenzione"), edt_art_esenzione, 4);
-    ++row;
-    addPair(QStringLiteral("Imponibile netto"), imp_netto, 0);
-    for (int i = 0; i < 3; ++i) {
-        edt_iva[i] = edit(this, QStringLiteral("edt_iva%1").arg(i + 1), true);
-        lbl_iva[i] = new QLabel(this);
-        g4->addWidget(lbl_iva[i], row + 1, 2 * i);
-        g4->addWidget(edt_iva[i], row + 1, 2 * i + 1);
-    }
-    addPair(QStringLiteral("Totale IVA"), edt_iva_tot, 2);
-    addPair(QStringLiteral("Totale documento"), tot_fatt, 4);
-    row += 2;
-    cmb_tipo_pagam = new QComboBox(this);
-    cmb_tipo_pagam->setObjectName(QStringLiteral("cmb_tipo_pagam"));
-    cmb_tipo_pagam->setEditable(true);
-    cmb_tipo_pagam->addItems(
-        {QStringLiteral("Rimessa diretta"), QStringLiteral("Bonifico Bancario"),
-         QStringLiteral("Ricevuta Bancaria"), QStringLiteral("Cambiale"), QStringLiteral("Assegno"),
-         QStringLiteral("Contanti"), QStringLiteral("Fattura quietanzata")});
-    cmb_scadenza = new QComboBox(this);
-    cmb_scadenza->setObjectName(QStringLiteral("cmb_scadenza"));
-    cmb_scadenza->addItems(DueDates::terms());
-    addPair(QStringLiteral("Modalità di pagamento"), cmb_tipo_pagam, 0);
-    addPair(QStringLiteral("Scadenza"), cmb_scadenza, 2);
-    auto* shifts = new QHBoxLayout;
-    for (int i = 0; i < 4; ++i) {
-        const int days = DueDates::shifts()[i];
-        rb_shift[i] = new QRadioButton(QStringLiteral("+%1").arg(days), this);
-        rb_shift[i]->setObjectName(QStringLiteral("rb_piu%1").arg(days));
-        shifts->addWidget(rb_shift[i]);
-    }
-    rb_shift[0]->setChecked(true);
-    g4->addLayout(shifts, row, 4, 1, 2);
-    ++row;
-    for (int i = 0; i < 4; ++i) {
-        edt_scad[i] = new DateEdit(this);
-        edt_scad[i]->setObjectName(QStringLiteral("edt_scad%1").arg(i + 1));
-        edt_imp_scad[i] = edit(this, QStringLiteral("edt_imp_scad%1").arg(i + 1));
-        chk_scad[i] = new QCheckBox(this);
-        chk_scad[i]->setObjectName(QStringLiteral("chk_scad%1").arg(i + 1));
-        chk_scad[i]->setToolTip(
-            QStringLiteral("Selezionare questa casella per stampare la data di scadenza"));
-        g4->addWidget(chk_scad[i], row + i, 0);
-        g4->addWidget(edt_scad[i], row + i, 1);
-        g4->addWidget(edt_imp_scad[i], row + i, 2);
-    }
-    chk_pagato = new QCheckBox(QStringLiteral("Pagato"), this);
-    chk_pagato->setObjectName(QStringLiteral("chk_pagato"));
-    edt_banca = edit(this, QStringLiteral("edt_banca"));
-    edt_banca->setMaxLength(60);
-    g4->addWidget(chk_pagato, row, 3);
-    g4->addWidget(new QLabel(QStringLiteral("Banca di appoggio"), this), row + 1, 3);
-    g4->addWidget(edt_banca, row + 1, 4, 1, 2);
-    for (int i = 0; i < 3; ++i) {
-        edt_note[i] = edit(this, QStringLiteral("edt_note%1").arg(i + 1));
-        edt_note[i]->setMaxLength(80);
-        g4->addWidget(edt_note[i], row + 4 + i, 0, 1, 4);
-    }
+    auto* g4 = new QHBoxLayout(m_box[3]);
+    m_footer =
+        new InvoiceFooterPanel(*m_ctx.settings, InvoiceFooterPanel::InstalmentText::Grouped, this);
     btn_attiva = button(this, "btn_attiva", QStringLiteral("Attiva e \r\nconferma \r\ni dati"));
     btn_scadenzario =
         button(this, "btn_scadenzario", QStringLiteral("Inserisci in \r\nscadenzario"));
-    g4->addWidget(btn_attiva, row + 2, 4);
-    g4->addWidget(btn_scadenzario, row + 2, 5);
+    auto* actions = new QVBoxLayout;
+    actions->addWidget(btn_attiva);
+    actions->addWidget(btn_scadenzario);
+    actions->addStretch();
+    g4->addWidget(m_footer, 1);
+    g4->addLayout(actions);
 
     auto* g5 = new QHBoxLayout(m_box[4]);
     btn_stampa = button(this, "btn_stampa", QStringLiteral("Stampa"));
@@ -233,13 +159,8 @@ void Tfrm_fattnew::buildUi() {
     connect(btn_stampa, &QPushButton::clicked, this, &Tfrm_fattnew::btn_stampaClick);
     connect(btn_nuova, &QPushButton::clicked, this, &Tfrm_fattnew::btn_nuovaClick);
     connect(btn_annulla, &QPushButton::clicked, this, &Tfrm_fattnew::btn_annullaClick);
-    for (QLineEdit* e : {ed_spese_imp, ed_spese_esiva, ed_lavoraz, ed_sconto, edt_art_esenzione})
-        connect(e, &QLineEdit::textChanged, this, [this] { recalc(); });
-    connect(cmb_scadenza, &QComboBox::currentIndexChanged, this, [this] { recalcDueDates(); });
-    for (QRadioButton* r : rb_shift)
-        connect(r, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) recalcDueDates();
-        });
+    connect(m_footer, &InvoiceFooterPanel::expensesEdited, this, &Tfrm_fattnew::recalc);
+    connect(m_footer, &InvoiceFooterPanel::termsChanged, this, &Tfrm_fattnew::recalcDueDates);
 }
 
 void Tfrm_fattnew::FormShow() {
@@ -249,9 +170,9 @@ void Tfrm_fattnew::FormShow() {
     cmb_contrass->clear();
     cmb_contrass->addItems({QStringLiteral("*"), QStringLiteral("S"), QStringLiteral("N")});
     cmb_contrass->setEditText(s.text(u"Fatturazione", u"Contrassegno predefinito"));
-    cmb_scadenza->setCurrentText(QStringLiteral("30 GG F.M."));
+    m_footer->cmb_scadenza->setCurrentText(QStringLiteral("30 GG F.M."));
     const QStringList notes = InvoiceRegistration::footerNotes(*m_ctx.store, m_ctx.base);
-    for (int i = 0; i < 3; ++i) edt_note[i]->setText(notes.value(i));
+    m_footer->setNotes(notes);
     btn_nuovaClick();
 }
 
@@ -444,50 +365,20 @@ Money Tfrm_fattnew::amountOf(QLineEdit* e) const {
 void Tfrm_fattnew::recalc() {
     if (!m_plan) return;
     DocumentTotals t = m_plan->totals;
-    t.setTaxableExpenses(amountOf(ed_spese_imp));
-    t.setExemptExpenses(amountOf(ed_spese_esiva));
-    t.setGeneralProcessing(amountOf(ed_lavoraz));
-    t.setDiscountPercent(static_cast<double>(decimal::parse(ed_sconto->text(), 2).value_or(0)) /
-                         100.0);
-    t.setExemption(edt_art_esenzione->text());
+    t.setTaxableExpenses(amountOf(m_footer->ed_spese_imp));
+    t.setExemptExpenses(amountOf(m_footer->ed_spese_esiva));
+    t.setGeneralProcessing(amountOf(m_footer->ed_lavoraz));
+    t.setDiscountPercent(
+        static_cast<double>(decimal::parse(m_footer->ed_sconto->text(), 2).value_or(0)) / 100.0);
+    t.setExemption(m_footer->edt_art_esenzione->text());
     m_totals = t;
-    showTotals();
+    m_footer->showTotals(t);
     recalcDueDates();
-}
-
-void Tfrm_fattnew::showTotals() {
-    const DocumentTotals& t = *m_totals;
-    edt_tot->setText(t.taxableBeforeExpenses().format());
-    imp_netto->setText(t.netTaxable().format());
-    const auto rates = t.rates().configured();
-    for (int i = 0; i < 3; ++i) {
-        lbl_iva[i]->setText(QStringLiteral("IVA %1%").arg(rates[i] ? rates[i]->text() : QString()));
-        edt_iva[i]->setText(t.vatAt(i).format());
-        edt_iva[i]->setEnabled(!t.exempt());
-    }
-    edt_iva_tot->setText(t.vatTotal().format());
-    edt_iva_tot->setEnabled(!t.exempt());
-    tot_fatt->setText(t.total().format());
 }
 
 void Tfrm_fattnew::recalcDueDates() {
     if (!m_totals) return;
-    int shift = 0;
-    for (int i = 0; i < 4; ++i)
-        if (rb_shift[i]->isChecked()) shift = DueDates::shifts()[i];
-    const QList<QDate> dates =
-        DueDates::dates(cmb_scadenza->currentText(), m_date, shift).value_or(QList<QDate>{});
-    const QList<Money> parts =
-        DueDates::instalments(m_totals->total(), static_cast<int>(dates.size()));
-    const Settings& s = *m_ctx.settings;
-    const bool defaults[4] = {true, s.flag(u"Fatturazione", u"Attiva scadenza 2"),
-                              s.flag(u"Fatturazione", u"Attiva scadenza 3"), true};
-    for (int i = 0; i < 4; ++i) {
-        const bool used = i < dates.size();
-        edt_scad[i]->setDate(used ? dates[i] : QDate());
-        edt_imp_scad[i]->setText(used ? parts[i].format() : QString());
-        chk_scad[i]->setChecked(used && defaults[i]);
-    }
+    m_footer->recalcDueDates(m_totals->total(), m_date);
 }
 
 InvoiceFooter Tfrm_fattnew::footer() const {
@@ -501,19 +392,7 @@ InvoiceFooter Tfrm_fattnew::footer() const {
         f.discountPercent = m_totals->discountPercent();
         f.exemption = m_totals->exemption();
     }
-    f.paymentMethod = cmb_tipo_pagam->currentText();
-    f.paymentTerm = cmb_scadenza->currentText();
-    f.bank = edt_banca->text();
-    f.note1 = edt_note[0]->text();
-    f.note2 = edt_note[1]->text();
-    f.note3 = edt_note[2]->text();
-    for (int i = 0; i < 4; ++i) {
-        if (edt_scad[i]->isEmpty()) continue;
-        f.printDate[f.dueDates.size()] = chk_scad[i]->isChecked();
-        f.dueDates << edt_scad[i]->date();
-        f.instalments << amountOf(edt_imp_scad[i]);
-    }
-    f.paid = chk_pagato->isChecked();
+    m_footer->fillFooter(f);
     return f;
 }
 
@@ -577,14 +456,9 @@ void Tfrm_fattnew::btn_nuovaClick() {
     m_ddts.clear();
     grid_ddt->setRowCount(0);
     grid_righe->setRowCount(0);
-    for (QLineEdit* e : {ed_spese_imp, ed_spese_esiva, ed_lavoraz, ed_sconto, edt_art_esenzione,
-                         edt_tot, imp_netto, edt_iva_tot, tot_fatt})
-        e->clear();
-    for (int i = 0; i < 4; ++i) {
-        edt_scad[i]->setDate(QDate());
-        edt_imp_scad[i]->clear();
-        chk_scad[i]->setChecked(false);
-    }
+    m_footer->clearExpenses();
+    m_footer->clearTotals();
+    m_footer->clearDueDates();
     setStep(1);
 }
 

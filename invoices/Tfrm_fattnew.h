@@ -8,18 +8,16 @@
 #include "invoices/InvoiceRegistration.h"
 #include "ui/AppContext.h"
 
-class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QTableWidget;
 
 namespace zel {
 
 class DateEdit;
+class InvoiceFooterPanel;
 
 // "Nuova Fattura da DDT": the DDT of one customer in a period become one summary invoice.
 // Steps: recipient; period, number, date and kind; the DDT and their lines, registered;
@@ -65,7 +63,6 @@ private:
     QList<InvoiceDdt> checkedDdts() const;
     void recalc();
     void recalcDueDates();
-    void showTotals();
     Money amountOf(QLineEdit* e) const;
 
     AppContext& m_ctx;
@@ -95,26 +92,7 @@ private:
     QTableWidget* grid_ddt = nullptr;
     QTableWidget* grid_righe = nullptr;
     QPushButton* btn_conferma = nullptr;
-    QLineEdit* edt_tot = nullptr;
-    QLineEdit* ed_spese_imp = nullptr;
-    QLineEdit* ed_spese_esiva = nullptr;
-    QLineEdit* ed_lavoraz = nullptr;
-    QLineEdit* ed_sconto = nullptr;
-    QLineEdit* edt_art_esenzione = nullptr;
-    QLineEdit* imp_netto = nullptr;
-    QLineEdit* edt_iva[3] = {};
-    QLabel* lbl_iva[3] = {};
-    QLineEdit* edt_iva_tot = nullptr;
-    QLineEdit* tot_fatt = nullptr;
-    QComboBox* cmb_tipo_pagam = nullptr;
-    QComboBox* cmb_scadenza = nullptr;
-    QRadioButton* rb_shift[4] = {};
-    DateEdit* edt_scad[4] = {};
-    QLineEdit* edt_imp_scad[4] = {};
-    QCheckBox* chk_scad[4] = {};
-    QCheckBox* chk_pagato = nullptr;
-    QLineEdit* edt_banca = nullptr;
-    QLineEdit* edt_note[3] = {};
+    InvoiceFooterPanel* m_footer = nullptr;
     QPushButton* btn_attiva = nullptr;
     QPushButton* btn_scadenzario = nullptr;
     QPushButton* btn_stampa = nullptr;

@@ -15,6 +15,7 @@
 
 #include "core/Clock.h"
 #include "documents/DueDates.h"
+#include "invoices/InvoiceFooterPanel.h"
 #include "invoices/TQRfatt.h"
 #include "registry/Tfrm_cerca.h"
 #include "settings/Settings.h"
@@ -104,15 +105,6 @@ void Tfrm_fattura_libera::buildUi() {
     edt_num_fatt = edit(this, QStringLiteral("edt_num_fatt"));
     edt_data_fatt = new DateEdit(this);
     edt_data_fatt->setObjectName(QStringLiteral("edt_data_fatt"));
-    cmb_tipo_pagam = combo(this, "cmb_tipo_pagam", true);
-    cmb_tipo_pagam->addItems(
-        {QStringLiteral("Rimessa diretta"), QStringLiteral("Bonifico Bancario"),
-         QStringLiteral("Ricevuta Bancaria"), QStringLiteral("Cambiale"), QStringLiteral("Assegno"),
-         QStringLiteral("Contanti"), QStringLiteral("Fattura quietanzata")});
-    cmb_scadenza = combo(this, "cmb_scadenza", false);
-    cmb_scadenza->addItems(DueDates::terms());
-    edt_banca = edit(this, QStringLiteral("edt_banca"));
-    edt_banca->setMaxLength(60);
     h->addWidget(new QLabel(QStringLiteral("Codice cliente"), this), 0, 0);
     h->addWidget(edt_cod_cli, 0, 1);
     h->addWidget(lbl_marker_cliente, 0, 2);
@@ -125,21 +117,6 @@ void Tfrm_fattura_libera::buildUi() {
     h->addWidget(edt_num_fatt, 1, 5);
     h->addWidget(new QLabel(QStringLiteral("Data"), this), 1, 6);
     h->addWidget(edt_data_fatt, 1, 7);
-    h->addWidget(new QLabel(QStringLiteral("Modalità di pagamento"), this), 2, 0);
-    h->addWidget(cmb_tipo_pagam, 2, 1, 1, 3);
-    h->addWidget(new QLabel(QStringLiteral("Scadenza"), this), 2, 4);
-    h->addWidget(cmb_scadenza, 2, 5);
-    auto* shifts = new QHBoxLayout;
-    for (int i = 0; i < 4; ++i) {
-        const int days = DueDates::shifts()[i];
-        rb_shift[i] = new QRadioButton(QStringLiteral("+%1").arg(days), this);
-        rb_shift[i]->setObjectName(QStringLiteral("rb_piu%1").arg(days));
-        shifts->addWidget(rb_shift[i]);
-    }
-    rb_shift[0]->setChecked(true);
-    h->addLayout(shifts, 2, 6, 1, 2);
-    h->addWidget(new QLabel(QStringLiteral("Banca di appoggio"), this), 3, 0);
-    h->addWidget(edt_banca, 3, 1, 1, 7);
     root->addWidget(head);
 
     auto* linesBox = new QGroupBox(QStringLiteral("Righe della fattura"), this);
@@ -201,70 +178,18 @@ void Tfrm_fattura_libera::buildUi() {
 
     auto* foot = new QGroupBox(QStringLiteral("Totali, pagamento e scadenze"), this);
     foot->setObjectName(QStringLiteral("grp_piede"));
-    auto* f = new QGridLayout(foot);
-    ed_spese_imp = edit(this, QStringLiteral("ed_spese_imp"));
-    ed_spese_esiva = edit(this, QStringLiteral("ed_spese_esiva"));
-    ed_lavoraz = edit(this, QStringLiteral("ed_lavoraz"));
-    ed_sconto = edit(this, QStringLiteral("ed_sconto"));
-    edt_art_esenzione = edit(this, QStringLiteral("edt_art_esenzione"));
-    edt_art_esenzione->setMaxLength(30);
-    edt_tot = edit(this, QStringLiteral("edt_tot"), true);
-    imp_netto = edit(this, QStringLiteral("imp_netto"), true);
-    edt_iva_tot = edit(this, QStringLiteral("edt_iva_tot"), true);
-    tot_fatt = edit(this, QStringLiteral("tot_fatt"), true);
-    int r = 0;
-    auto addPair = [&](const QString& label, QWidget* w, int c) {
-        f->addWidget(new QLabel(label, this), r, c);
-        f->addWidget(w, r, c + 1);
-    };
-    addPair(QStringLiteral("Imponibile"), edt_tot, 0);
-    addPair(QStringLiteral("Spese imponibili"), ed_spese_imp, 2);
-    addPair(QStringLiteral("Spese es. IVA"), ed_spese_esiva, 4);
-    ++r;
-    addPair(QStringLiteral("Spese lavoraz."), ed_lavoraz, 0);
-    addPair(QStringLiteral("Sconto fin. %"), ed_sconto, 2);
-    addPair(QStringLiteral("Articolo esenzione"), edt_art_esenzione, 4);
-    ++r;
-    for (int i = 0; i < 3; ++i) {
-        edt_iva[i] = edit(this, QStringLiteral("edt_iva%1").arg(i + 1), true);
-        lbl_iva[i] = new QLabel(this);
-        lbl_iva[i]->setObjectName(QStringLiteral("lbl_iva%1").arg(i + 1));
-        f->addWidget(lbl_iva[i], r, 2 * i);
-        f->addWidget(edt_iva[i], r, 2 * i + 1);
-    }
-    ++r;
-    addPair(QStringLiteral("Imponibile netto"), imp_netto, 0);
-    addPair(QStringLiteral("Totale IVA"), edt_iva_tot, 2);
-    addPair(QStringLiteral("Totale documento"), tot_fatt, 4);
-    ++r;
-    for (int i = 0; i < 4; ++i) {
-        edt_scad[i] = new DateEdit(this);
-        edt_scad[i]->setObjectName(QStringLiteral("edt_scad%1").arg(i + 1));
-        edt_imp_scad[i] = edit(this, QStringLiteral("edt_imp_scad%1").arg(i + 1));
-        chk_scad[i] = new QCheckBox(this);
-        chk_scad[i]->setObjectName(QStringLiteral("chk_scad%1").arg(i + 1));
-        chk_scad[i]->setToolTip(
-            QStringLiteral("Selezionare questa casella per stampare la data di scadenza"));
-        f->addWidget(chk_scad[i], r + i, 0);
-        f->addWidget(edt_scad[i], r + i, 1);
-        f->addWidget(edt_imp_scad[i], r + i, 2);
-    }
-    chk_pagato = new QCheckBox(QStringLiteral("Pagato"), this);
-    chk_pagato->setObjectName(QStringLiteral("chk_pagato"));
-    f->addWidget(chk_pagato, r, 3);
-    for (int i = 0; i < 3; ++i) {
-        edt_note[i] = edit(this, QStringLiteral("edt_note%1").arg(i + 1));
-        edt_note[i]->setMaxLength(80);
-        f->addWidget(new QLabel(QStringLiteral("Note %1").arg(i + 1), this), r + 4 + i, 0);
-        f->addWidget(edt_note[i], r + 4 + i, 1, 1, 5);
-    }
-    r += 7;
+    auto* f = new QVBoxLayout(foot);
+    m_footer =
+        new InvoiceFooterPanel(*m_ctx.settings, InvoiceFooterPanel::InstalmentText::Plain, this);
     chk_scarico = new QCheckBox(QStringLiteral("Scarica la merce dal magazzino"), this);
     chk_scarico->setObjectName(QStringLiteral("chk_scarico"));
     chk_scadenzario = new QCheckBox(QStringLiteral("Inserisci in scadenzario"), this);
     chk_scadenzario->setObjectName(QStringLiteral("chk_scadenzario"));
-    f->addWidget(chk_scarico, r, 0, 1, 3);
-    f->addWidget(chk_scadenzario, r, 3, 1, 3);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(chk_scarico);
+    choices->addWidget(chk_scadenzario);
+    f->addWidget(m_footer);
+    f->addLayout(choices);
     root->addWidget(foot);
 
     auto* commands = new QHBoxLayout;
@@ -316,15 +241,10 @@ void Tfrm_fattura_libera::buildUi() {
             lbl_importo_riga->setText(l.amount().format());
         });
     // The totals and the due dates follow the footer.
-    for (QLineEdit* e : {ed_spese_imp, ed_spese_esiva, ed_lavoraz, ed_sconto, edt_art_esenzione})
-        connect(e, &QLineEdit::textChanged, this, &Tfrm_fattura_libera::recalc);
-    connect(cmb_scadenza, &QComboBox::currentIndexChanged, this,
+    connect(m_footer, &InvoiceFooterPanel::expensesEdited, this, &Tfrm_fattura_libera::recalc);
+    connect(m_footer, &InvoiceFooterPanel::termsChanged, this,
             &Tfrm_fattura_libera::recalcDueDates);
     connect(edt_data_fatt, &DateEdit::dateChanged, this, &Tfrm_fattura_libera::recalcDueDates);
-    for (QRadioButton* b : rb_shift)
-        connect(b, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) recalcDueDates();
-        });
 }
 
 int Tfrm_fattura_libera::priceDecimals() const {
@@ -358,15 +278,13 @@ void Tfrm_fattura_libera::btn_nuovaClick() {
     lbl_marker_cliente->setStyleSheet(QString());
     cmb_tipodoc->setCurrentIndex(0);
     edt_data_fatt->setDate(Clock::today());
-    cmb_tipo_pagam->setCurrentIndex(0);
-    cmb_scadenza->setCurrentText(QStringLiteral("30 GG F.M."));
-    rb_shift[0]->setChecked(true);
-    edt_banca->clear();
-    for (QLineEdit* e : {ed_spese_imp, ed_spese_esiva, ed_lavoraz, ed_sconto, edt_art_esenzione})
-        e->clear();
-    const QStringList notes = InvoiceRegistration::footerNotes(*m_ctx.store, m_ctx.base);
-    for (int i = 0; i < 3; ++i) edt_note[i]->setText(notes.value(i));
-    chk_pagato->setChecked(false);
+    m_footer->cmb_tipo_pagam->setCurrentIndex(0);
+    m_footer->cmb_scadenza->setCurrentText(QStringLiteral("30 GG F.M."));
+    m_footer->rb_shift[0]->setChecked(true);
+    m_footer->edt_banca->clear();
+    m_footer->clearExpenses();
+    m_footer->setNotes(InvoiceRegistration::footerNotes(*m_ctx.store, m_ctx.base));
+    m_footer->chk_pagato->setChecked(false);
     m_updating = false;
     cmb_tipodocChange();
     clearLineFields();
@@ -418,13 +336,13 @@ void Tfrm_fattura_libera::edt_cod_cliExit() {
     edt_cod_cli->setText(c->cod);
     edt_nome->setText(c->nome);
     m_priceList = c->listino;
-    if (!c->pagam.isEmpty()) cmb_tipo_pagam->setCurrentText(c->pagam);
+    if (!c->pagam.isEmpty()) m_footer->cmb_tipo_pagam->setCurrentText(c->pagam);
     if (DueDates::dates(c->scadpag, Clock::today()))
         for (const QString& t : DueDates::terms())
             if (t.compare(c->scadpag.simplified(), Qt::CaseInsensitive) == 0)
-                cmb_scadenza->setCurrentText(t);
-    if (!c->banca.isEmpty()) edt_banca->setText(c->banca);
-    edt_art_esenzione->setText(c->artEsiva);
+                m_footer->cmb_scadenza->setCurrentText(t);
+    if (!c->banca.isEmpty()) m_footer->edt_banca->setText(c->banca);
+    m_footer->edt_art_esenzione->setText(c->artEsiva);
 }
 
 void Tfrm_fattura_libera::btn_cerca_cliClick() {
@@ -630,73 +548,42 @@ FreeInvoiceDraft Tfrm_fattura_libera::draft(QString* error) const {
     }
     d.date = edt_data_fatt->date();
     if (!d.date.isValid()) fail(QStringLiteral("Indicare la data della fattura."));
-    d.paymentMethod = cmb_tipo_pagam->currentText().trimmed();
-    d.paymentTerm = cmb_scadenza->currentText();
-    for (int i = 0; i < 4; ++i)
-        if (rb_shift[i]->isChecked()) d.shiftDays = DueDates::shifts()[i];
-    d.bank = edt_banca->text().trimmed();
-    d.taxableExpenses = amount(ed_spese_imp, QStringLiteral("Spese imponibili"));
-    d.exemptExpenses = amount(ed_spese_esiva, QStringLiteral("Spese es. IVA"));
-    d.generalProcessing = amount(ed_lavoraz, QStringLiteral("Spese lavoraz."));
-    const auto discount = decimal::parse(ed_sconto->text(), 2);
+    d.paymentMethod = m_footer->cmb_tipo_pagam->currentText().trimmed();
+    d.paymentTerm = m_footer->cmb_scadenza->currentText();
+    d.shiftDays = m_footer->shiftDays();
+    d.bank = m_footer->edt_banca->text().trimmed();
+    d.taxableExpenses = amount(m_footer->ed_spese_imp, QStringLiteral("Spese imponibili"));
+    d.exemptExpenses = amount(m_footer->ed_spese_esiva, QStringLiteral("Spese es. IVA"));
+    d.generalProcessing = amount(m_footer->ed_lavoraz, QStringLiteral("Spese lavoraz."));
+    const auto discount = decimal::parse(m_footer->ed_sconto->text(), 2);
     if (!discount || *discount < 0 || *discount > 10000)
-        fail(QStringLiteral("Sconto non valido: %1").arg(ed_sconto->text()));
+        fail(QStringLiteral("Sconto non valido: %1").arg(m_footer->ed_sconto->text()));
     else
         d.discountPercent = static_cast<double>(*discount) / 100.0;
-    d.exemption = edt_art_esenzione->text().trimmed();
-    d.note1 = edt_note[0]->text();
-    d.note2 = edt_note[1]->text();
-    d.note3 = edt_note[2]->text();
+    d.exemption = m_footer->edt_art_esenzione->text().trimmed();
+    d.note1 = m_footer->edt_note[0]->text();
+    d.note2 = m_footer->edt_note[1]->text();
+    d.note3 = m_footer->edt_note[2]->text();
     d.lines = m_lines;
     d.stock = chk_scarico->isChecked() ? FreeInvoiceStock::Unload : FreeInvoiceStock::None;
     d.writeDeadlines = chk_scadenzario->isEnabled() && chk_scadenzario->isChecked();
-    d.paid = chk_pagato->isChecked();
-    for (int i = 0; i < 4; ++i) {
-        if (edt_scad[i]->isEmpty()) continue;
-        d.printDate[d.dueDates.size()] = chk_scad[i]->isChecked();
-        d.dueDates << edt_scad[i]->date();
-        d.instalments << amount(edt_imp_scad[i], QStringLiteral("Scadenza %1").arg(i + 1));
-    }
+    d.paid = m_footer->chk_pagato->isChecked();
+    m_footer->readDueDates(d.dueDates, d.instalments, d.printDate, [&](QLineEdit* e, int i) {
+        return amount(e, QStringLiteral("Scadenza %1").arg(i + 1));
+    });
     return d;
 }
 
 void Tfrm_fattura_libera::recalc() {
     if (m_updating) return;
     m_totals = rule().totalsOf(draft());
-    const DocumentTotals& t = m_totals;
-    edt_tot->setText(t.taxableBeforeExpenses().format());
-    imp_netto->setText(t.netTaxable().format());
-    const auto rates = t.rates().configured();
-    for (int i = 0; i < 3; ++i) {
-        lbl_iva[i]->setText(QStringLiteral("IVA %1%").arg(rates[i] ? rates[i]->text() : QString()));
-        edt_iva[i]->setText(t.vatAt(i).format());
-        edt_iva[i]->setEnabled(!t.exempt());
-    }
-    edt_iva_tot->setText(t.vatTotal().format());
-    edt_iva_tot->setEnabled(!t.exempt());
-    tot_fatt->setText(t.total().format());
+    m_footer->showTotals(m_totals);
     recalcDueDates();
 }
 
 void Tfrm_fattura_libera::recalcDueDates() {
     if (m_updating) return;
-    int shift = 0;
-    for (int i = 0; i < 4; ++i)
-        if (rb_shift[i]->isChecked()) shift = DueDates::shifts()[i];
-    const QList<QDate> dates =
-        DueDates::dates(cmb_scadenza->currentText(), edt_data_fatt->date(), shift)
-            .value_or(QList<QDate>{});
-    const QList<Money> parts =
-        DueDates::instalments(m_totals.total(), static_cast<int>(dates.size()));
-    const Settings& s = *m_ctx.settings;
-    const bool defaults[4] = {true, s.flag(u"Fatturazione", u"Attiva scadenza 2"),
-                              s.flag(u"Fatturazione", u"Attiva scadenza 3"), true};
-    for (int i = 0; i < 4; ++i) {
-        const bool used = i < dates.size();
-        edt_scad[i]->setDate(used ? dates[i] : QDate());
-        edt_imp_scad[i]->setText(used ? parts[i].editText() : QString());
-        chk_scad[i]->setChecked(used && defaults[i]);
-    }
+    m_footer->recalcDueDates(m_totals.total(), edt_data_fatt->date());
 }
 
 void Tfrm_fattura_libera::btn_registraClick() {

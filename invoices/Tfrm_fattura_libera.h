@@ -15,12 +15,12 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QTableWidget;
 
 namespace zel {
 
 class DateEdit;
+class InvoiceFooterPanel;
 class Tfrm_cerca;
 
 // "Fattura libera": an invoice typed line by line, without DDT. The header as the summary
@@ -101,10 +101,6 @@ private:
     QComboBox* cmb_tipodoc = nullptr;
     QLineEdit* edt_num_fatt = nullptr;
     DateEdit* edt_data_fatt = nullptr;
-    QComboBox* cmb_tipo_pagam = nullptr;
-    QComboBox* cmb_scadenza = nullptr;
-    QRadioButton* rb_shift[4] = {};
-    QLineEdit* edt_banca = nullptr;
 
     QLineEdit* edt_cod_art = nullptr;
     QLineEdit* memo_articolo = nullptr;
@@ -117,22 +113,7 @@ private:
     QPushButton* btn_conferma_riga = nullptr;
     QTableWidget* grid_righe = nullptr;
 
-    QLineEdit* ed_spese_imp = nullptr;
-    QLineEdit* ed_spese_esiva = nullptr;
-    QLineEdit* ed_lavoraz = nullptr;
-    QLineEdit* ed_sconto = nullptr;
-    QLineEdit* edt_art_esenzione = nullptr;
-    QLineEdit* edt_tot = nullptr;
-    QLineEdit* imp_netto = nullptr;
-    QLineEdit* edt_iva[3] = {};
-    QLabel* lbl_iva[3] = {};
-    QLineEdit* edt_iva_tot = nullptr;
-    QLineEdit* tot_fatt = nullptr;
-    DateEdit* edt_scad[4] = {};
-    QLineEdit* edt_imp_scad[4] = {};
-    QCheckBox* chk_scad[4] = {};
-    QCheckBox* chk_pagato = nullptr;
-    QLineEdit* edt_note[3] = {};
+    InvoiceFooterPanel* m_footer = nullptr;
     QCheckBox* chk_scarico = nullptr;
     QCheckBox* chk_scadenzario = nullptr;
     QPushButton* btn_registra = nullptr;
