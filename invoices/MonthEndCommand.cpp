@@ -1,13 +1,9 @@
 #include "invoices/MonthEndCommand.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <cstdio>
 
-#include "core/InstanceLock.h"
-#include "core/Paths.h"
 #include "invoices/MonthEndInvoicing.h"
-#include "settings/Settings.h"
+#include "store/BatchSession.h"
 #include "store/Store.h"
 
 namespace zel {
@@ -16,27 +12,17 @@ namespace {
 
 constexpr int kExitArchive = 3;
 
-void say(const QString& text) { std::fprintf(stderr, "%s\n", qUtf8Printable(text)); }
+void say(const QString& text) { BatchSession::say(text); }
 
 }  // namespace
 
 int runMonthEndBatch(const MonthEndRequest& r) {
-    InstanceLock lock(r.base);
-    if (!lock.tryLock()) {
-        say(lock.refusal());
-        return kExitMonthEndBusy;
-    }
-    if (!QFileInfo(dataDir(r.base)).isDir()) {
-        say(QStringLiteral("La cartella dei dati %1 non esiste.")
-                .arg(QDir::toNativeSeparators(dataDir(r.base))));
-        return kExitArchive;
-    }
-    Settings settings(r.base);
-    settings.load();
+    BatchSession session(r.base);
+    if (const int refused = session.open(kExitMonthEndBusy, kExitArchive)) return refused;
     const QDate invoiceDate = r.invoiceDate.isValid() ? r.invoiceDate : r.to;
     try {
-        Store store(dataDir(r.base));
-        MonthEndInvoicing run(store, settings, r.from, r.to);
+        Store store(session.dataFolder());
+        MonthEndInvoicing run(store, session.settings(), r.from, r.to);
         const MonthEndInvoicing::Outcome out =
             run.run(invoiceDate, MonthEndInvoicing::defaultKind());
         for (const QString& s : out.skipped) say(s);
