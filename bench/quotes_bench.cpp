@@ -86,7 +86,10 @@ Fixture& fixture() {
 struct RawDb {
     sqlite3* db = nullptr;
     explicit RawDb(const Fixture& f) {
-        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+        // A main database on disk, as the program's own connection has: a commit over several
+        // attached files then goes through a super-journal, as ours does.
+        const QByteArray main = QDir(f.out.path()).filePath(QStringLiteral("raw_main.db")).toUtf8();
+        sqlite3_open_v2(main.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         attach(zel::resolvePath(f.archives.header), "h");
         attach(zel::resolvePath(f.archives.lines), "l");
         attach(zel::resolvePath(f.archives.working), "t");
