@@ -99,26 +99,10 @@ TEST_F(EInvoiceExportTest, TheSummaryInvoiceFromTwoDdtGivesItsPrintedFiguresAndD
     InvoiceSeed seed(base.file(u"Dati"_s));
     seed.twoDdtOfC1();
     customer(u"C1"_s, u"Rossi Mario"_s, u"01234567890"_s, {}, u"ABC1234"_s);
-    InvoiceRegistration reg(*store, *settings, InvoiceArchives::fromSettings(*settings));
-    InvoicePlan plan =
-        reg.plan(u"C1"_s, reg.ddtsOf(u"C1"_s, QDate(2026, 3, 1), QDate(2026, 3, 31)));
-    ASSERT_TRUE(plan.refusals.isEmpty());
-    const QDate date(2026, 12, 15);
-    reg.registerLines(plan, 1, date, u"Fattura riepilogativa"_s);
-    DocumentTotals t = plan.totals;
-    t.setTaxableExpenses(Money::fromCents(1000));
-    t.setExemptExpenses(Money::fromCents(200));
-    InvoiceFooter f;
-    f.date = date;
-    f.tipodoc = u"Fattura riepilogativa"_s;
-    f.taxableExpenses = Money::fromCents(1000);
-    f.exemptExpenses = Money::fromCents(200);
-    f.paymentMethod = u"Ri.Ba."_s;
-    f.paymentTerm = u"30-60-90-120 GG F.M."_s;
-    f.bank = u"Banca Uno"_s;
-    f.dueDates = DueDates::dates(f.paymentTerm, date).value_or(QList<QDate>{});
-    f.instalments = DueDates::instalments(t.total(), static_cast<int>(f.dueDates.size()));
-    reg.complete(1, u"C1"_s, t, f);
+    ExampleInvoice invoice;
+    invoice.bank = u"Banca Uno"_s;
+    invoice.deadlines = false;
+    ASSERT_NO_FATAL_FAILURE(registerExampleInvoice(*store, *settings, invoice));
 
     const XmlValues v = writtenValid(exportOne(1));
     EXPECT_EQ(v.one(u"DatiGeneraliDocumento/TipoDocumento"_s), u"TD24"_s);

@@ -34,25 +34,9 @@ protected:
         WindowFixture::TearDown();
     }
     void registerC1() {
-        InvoiceRegistration reg(*store, *settings, InvoiceArchives::fromSettings(*settings));
-        InvoicePlan plan = reg.plan(QStringLiteral("C1"),
-                                    reg.ddtsOf(QStringLiteral("C1"), QDate(2026, 3, 1), QDate(2026, 3, 31)));
-        const QDate date(2026, 12, 5);
-        reg.registerLines(plan, 1, date, QStringLiteral("Fattura riepilogativa"));
-        DocumentTotals t = plan.totals;
-        t.setTaxableExpenses(Money::fromCents(1000));
-        t.setExemptExpenses(Money::fromCents(200));
-        InvoiceFooter f;
-        f.date = date;
-        f.tipodoc = QStringLiteral("Fattura riepilogativa");
-        f.taxableExpenses = Money::fromCents(1000);
-        f.exemptExpenses = Money::fromCents(200);
-        f.paymentMethod = QStringLiteral("Ri.Ba.");
-        f.paymentTerm = QStringLiteral("30-60-90-120 GG F.M.");
-        f.dueDates = DueDates::dates(f.paymentTerm, date).value_or(QList<QDate>{});
-        f.instalments = DueDates::instalments(t.total(), static_cast<int>(f.dueDates.size()));
-        reg.complete(1, QStringLiteral("C1"), t, f);
-        ASSERT_TRUE(reg.writeDeadlines(1, QStringLiteral("C1"), f));
+        ExampleInvoice invoice;
+        invoice.date = QDate(2026, 12, 5);
+        registerExampleInvoice(*store, *settings, invoice);
     }
     void open() {
         window = std::make_unique<Tscorre_fatt>(ctx);

@@ -41,27 +41,7 @@ protected:
         window.reset();
         WindowFixture::TearDown();
     }
-    void registerC1() {
-        InvoiceRegistration reg(*store, *settings, InvoiceArchives::fromSettings(*settings));
-        InvoicePlan plan =
-            reg.plan(u"C1"_s, reg.ddtsOf(u"C1"_s, QDate(2026, 3, 1), QDate(2026, 3, 31)));
-        const QDate date(2026, 12, 15);
-        reg.registerLines(plan, 1, date, u"Fattura riepilogativa"_s);
-        DocumentTotals t = plan.totals;
-        t.setTaxableExpenses(Money::fromCents(1000));
-        t.setExemptExpenses(Money::fromCents(200));
-        InvoiceFooter f;
-        f.date = date;
-        f.tipodoc = u"Fattura riepilogativa"_s;
-        f.taxableExpenses = Money::fromCents(1000);
-        f.exemptExpenses = Money::fromCents(200);
-        f.paymentMethod = u"Ri.Ba."_s;
-        f.paymentTerm = u"30-60-90-120 GG F.M."_s;
-        f.dueDates = DueDates::dates(f.paymentTerm, date).value_or(QList<QDate>{});
-        f.instalments = DueDates::instalments(t.total(), static_cast<int>(f.dueDates.size()));
-        reg.complete(1, u"C1"_s, t, f);
-        ASSERT_TRUE(reg.writeDeadlines(1, u"C1"_s, f));
-    }
+    void registerC1() { registerExampleInvoice(*store, *settings); }
     void invoice(int n, const QString& cli, const QString& date, const QString& kind,
                  double taxable, double vat, double total) {
         Probe::exec(

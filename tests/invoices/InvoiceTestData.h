@@ -1,8 +1,14 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QDate>
 #include <QString>
 
+#include "documents/DueDates.h"
+#include "invoices/InvoiceRegistration.h"
+#include "settings/Settings.h"
+#include "store/Store.h"
 #include "tests/store/SqliteProbe.h"
 
 namespace zel::test {
@@ -73,5 +79,47 @@ public:
 private:
     QString m_dir;
 };
+
+// How the invoice of the examples (the DDT of March of C1, InvoiceSeed::twoDdtOfC1) is
+// registered as invoice n. 1: taxable expenses 10,00, exempt expenses 2,00.
+struct ExampleInvoice {
+    QDate date = QDate(2026, 12, 15);
+    QDate ddtTo = QDate(2026, 3, 31);
+    bool payment = true;  // "Ri.Ba.", "30-60-90-120 GG F.M." and its due dates
+    QString bank;
+    QString note1;
+    bool printEveryDueDate = false;
+    bool deadlines = true;  // written to the deadlines archive too
+};
+
+inline void registerExampleInvoice(Store& store, const Settings& settings,
+                                   const ExampleInvoice& o = {}) {
+    InvoiceRegistration reg(store, settings, InvoiceArchives::fromSettings(settings));
+    InvoicePlan plan = reg.plan(QStringLiteral("C1"),
+                                reg.ddtsOf(QStringLiteral("C1"), QDate(2026, 3, 1), o.ddtTo));
+    ASSERT_TRUE(plan.refusals.isEmpty());
+    reg.registerLines(plan, 1, o.date, QStringLiteral("Fattura riepilogativa"));
+    DocumentTotals t = plan.totals;
+    t.setTaxableExpenses(Money::fromCents(1000));
+    t.setExemptExpenses(Money::fromCents(200));
+    InvoiceFooter f;
+    f.date = o.date;
+    f.tipodoc = QStringLiteral("Fattura riepilogativa");
+    f.taxableExpenses = Money::fromCents(1000);
+    f.exemptExpenses = Money::fromCents(200);
+    if (o.payment) {
+        f.paymentMethod = QStringLiteral("Ri.Ba.");
+        f.paymentTerm = QStringLiteral("30-60-90-120 GG F.M.");
+        f.dueDates = DueDates::dates(f.paymentTerm, o.date).value_or(QList<QDate>{});
+        f.instalments = DueDates::instalments(t.total(), static_cast<int>(f.dueDates.size()));
+    }
+    f.bank = o.bank;
+    f.note1 = o.note1;
+    if (o.printEveryDueDate) f.printDate[1] = f.printDate[2] = f.printDate[3] = true;
+    reg.complete(1, QStringLiteral("C1"), t, f);
+    if (o.deadlines) {
+        ASSERT_TRUE(reg.writeDeadlines(1, QStringLiteral("C1"), f));
+    }
+}
 
 }  // namespace zel::test

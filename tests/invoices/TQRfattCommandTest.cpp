@@ -20,20 +20,10 @@ protected:
         WindowFixture::SetUp();
         InvoiceSeed seed(base.file(u"Dati"_s));
         seed.twoDdtOfC1();
-        InvoiceRegistration reg(*store, *settings, InvoiceArchives::fromSettings(*settings));
-        InvoicePlan plan =
-            reg.plan(u"C1"_s, reg.ddtsOf(u"C1"_s, QDate(2026, 3, 1), QDate(2026, 3, 31)));
-        const QDate date(2026, 12, 15);
-        reg.registerLines(plan, 1, date, u"Fattura riepilogativa"_s);
-        DocumentTotals t = plan.totals;
-        t.setTaxableExpenses(Money::fromCents(1000));
-        t.setExemptExpenses(Money::fromCents(200));
-        InvoiceFooter f;
-        f.date = date;
-        f.tipodoc = u"Fattura riepilogativa"_s;
-        f.taxableExpenses = Money::fromCents(1000);
-        f.exemptExpenses = Money::fromCents(200);
-        reg.complete(1, u"C1"_s, t, f);
+        ExampleInvoice invoice;
+        invoice.payment = false;
+        invoice.deadlines = false;
+        registerExampleInvoice(*store, *settings, invoice);
         store.reset();  // the batch command opens the archives itself
     }
     QStringList args(const QStringList& extra) const {

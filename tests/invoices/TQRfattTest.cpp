@@ -50,28 +50,12 @@ protected:
     // The invoice of the examples as invoice n. 1 of 15/12/2026: taxable expenses 10,00,
     // exempt expenses 2,00, "30-60-90-120 GG F.M." and its deadlines.
     void registerC1(const QDate& ddtTo = QDate(2026, 3, 31)) {
-        InvoiceRegistration reg(*store, *settings, InvoiceArchives::fromSettings(*settings));
-        InvoicePlan plan = reg.plan(u"C1"_s, reg.ddtsOf(u"C1"_s, QDate(2026, 3, 1), ddtTo));
-        ASSERT_TRUE(plan.refusals.isEmpty());
-        const QDate date(2026, 12, 15);
-        reg.registerLines(plan, 1, date, u"Fattura riepilogativa"_s);
-        DocumentTotals t = plan.totals;
-        t.setTaxableExpenses(Money::fromCents(1000));
-        t.setExemptExpenses(Money::fromCents(200));
-        InvoiceFooter f;
-        f.date = date;
-        f.tipodoc = u"Fattura riepilogativa"_s;
-        f.taxableExpenses = Money::fromCents(1000);
-        f.exemptExpenses = Money::fromCents(200);
-        f.paymentMethod = u"Ri.Ba."_s;
-        f.paymentTerm = u"30-60-90-120 GG F.M."_s;
-        f.bank = u"Banca Uno"_s;
-        f.note1 = u"Grazie"_s;
-        f.dueDates = DueDates::dates(f.paymentTerm, date).value_or(QList<QDate>{});
-        f.instalments = DueDates::instalments(t.total(), static_cast<int>(f.dueDates.size()));
-        f.printDate[1] = f.printDate[2] = f.printDate[3] = true;
-        reg.complete(1, u"C1"_s, t, f);
-        ASSERT_TRUE(reg.writeDeadlines(1, u"C1"_s, f));
+        ExampleInvoice invoice;
+        invoice.ddtTo = ddtTo;
+        invoice.bank = u"Banca Uno"_s;
+        invoice.note1 = u"Grazie"_s;
+        invoice.printEveryDueDate = true;
+        registerExampleInvoice(*store, *settings, invoice);
     }
     InvoicePrintData load() {
         auto d = TQRfatt::load(*store, InvoiceArchives::fromSettings(*settings), {1, u"C1"_s});
