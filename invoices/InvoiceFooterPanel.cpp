@@ -9,21 +9,13 @@
 #include <QRadioButton>
 
 #include "documents/DueDates.h"
+#include "invoices/InvoiceWidgets.h"
 #include "settings/Settings.h"
 #include "ui/DateEdit.h"
 
 namespace zel {
 
-namespace {
-
-QLineEdit* edit(QWidget* parent, const QString& name, bool readOnly = false) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setReadOnly(readOnly);
-    return e;
-}
-
-}  // namespace
+using invoicewidgets::edit;
 
 QStringList InvoiceFooterPanel::paymentMethods() {
     return {QStringLiteral("Rimessa diretta"),

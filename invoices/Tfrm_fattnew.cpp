@@ -18,6 +18,7 @@
 #include "core/Paths.h"
 #include "documents/DueDates.h"
 #include "invoices/InvoiceFooterPanel.h"
+#include "invoices/InvoiceWidgets.h"
 #include "invoices/Tscorre_fatt.h"
 #include "registry/Tfrm_cerca.h"
 #include "settings/Settings.h"
@@ -30,18 +31,8 @@ namespace zel {
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-QLineEdit* edit(QWidget* parent, const QString& name, bool readOnly = false) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setReadOnly(readOnly);
-    return e;
-}
+using invoicewidgets::button;
+using invoicewidgets::edit;
 
 QString dmy(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 

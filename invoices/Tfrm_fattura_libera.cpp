@@ -16,6 +16,7 @@
 #include "core/Clock.h"
 #include "documents/DueDates.h"
 #include "invoices/InvoiceFooterPanel.h"
+#include "invoices/InvoiceWidgets.h"
 #include "invoices/TQRfatt.h"
 #include "registry/Tfrm_cerca.h"
 #include "settings/Settings.h"
@@ -30,18 +31,8 @@ namespace {
 
 const QString kAccompanying = QStringLiteral("Fattura accompagnatoria");
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-QLineEdit* edit(QWidget* parent, const QString& name, bool readOnly = false) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setReadOnly(readOnly);
-    return e;
-}
+using invoicewidgets::button;
+using invoicewidgets::edit;
 
 QComboBox* combo(QWidget* parent, const char* name, bool editable) {
     auto* c = new QComboBox(parent);
