@@ -12,8 +12,7 @@
 #include "documents/DueDates.h"
 #include "invoices/InvoiceRegistration.h"
 #include "invoices/Tscorre_fatt.h"
-#include "tests/WindowFixture.h"
-#include "tests/invoices/InvoiceTestData.h"
+#include "tests/invoices/InvoiceBrowserFixture.h"
 #include "ui/DateEdit.h"
 #include "ui/Dialogs.h"
 
@@ -23,10 +22,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class InvoiceBrowserWindow : public WindowFixture {
+class InvoiceBrowserWindow : public InvoiceBrowserFixture {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
+        InvoiceBrowserFixture::SetUp();
         seed = std::make_unique<InvoiceSeed>(base.file(u"Dati"_s));
         seed->twoDdtOfC1();
         registerC1();
@@ -36,10 +35,6 @@ protected:
         deadline(2, u"C2"_s, u"2026-11-10"_s, u"2026-12-31"_s, 122, u"S"_s);
         // Invoice 1 of C1 of the year before: its deadline is not this invoice's.
         deadline(1, u"C1"_s, u"2025-12-15"_s, u"2026-01-31"_s, 50, u"N"_s);
-    }
-    void TearDown() override {
-        window.reset();
-        WindowFixture::TearDown();
     }
     void registerC1() { registerExampleInvoice(*store, *settings); }
     void invoice(int n, const QString& cli, const QString& date, const QString& kind,
@@ -70,56 +65,10 @@ protected:
                 .arg(n)
                 .arg(invoiceDate));
     }
-    void open() {
-        window = std::make_unique<Tscorre_fatt>(ctx);
-        window->showPreview = [this](const report::PageModel& m, int copies) {
-            previewed = m.text();
-            previewCopies = copies;
-        };
-        window->FormShow();
-        window->show();
-    }
-    template <class T>
-    T* w(const QString& name) {
-        T* found = window->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
-    void click(const QString& name) { QTest::mouseClick(w<QPushButton>(name), Qt::LeftButton); }
-    void type(const QString& name, const QString& text) {
-        auto* e = w<QLineEdit>(name);
-        e->clear();
-        QTest::keyClicks(e, text);
-    }
-    QStringList listed(int column) {
-        QStringList out;
-        auto* grid = w<QTableView>(u"grid_fatture"_s);
-        for (int r = 0; r < grid->model()->rowCount(); ++r)
-            out << grid->model()->index(r, column).data().toString();
-        return out;
-    }
-    void selectNumber(qint64 n) {
-        const QStringList numbers = listed(InvoiceListModel::Numero);
-        const int row = static_cast<int>(numbers.indexOf(QString::number(n)));
-        ASSERT_GE(row, 0);
-        auto* grid = w<QTableView>(u"grid_fatture"_s);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->visualRect(grid->model()->index(row, 1)).center());
-        ASSERT_EQ(window->currentKey()->number, n);
-    }
     QString snapshot() {
         return Probe::dump(seed->header()) + Probe::dump(seed->lines()) +
                Probe::dump(seed->deadlines());
     }
-    bool shown(const QString& part) {
-        for (const QString& t : Dialogs::instance().shownTexts())
-            if (t.contains(part)) return true;
-        return false;
-    }
-    std::unique_ptr<InvoiceSeed> seed;
-    std::unique_ptr<Tscorre_fatt> window;
-    QString previewed;
-    int previewCopies = 0;
 };
 
 TEST_F(InvoiceBrowserWindow, ListsNewestFirstWithFiguresPaymentStateAndTheCurrentLines) {
