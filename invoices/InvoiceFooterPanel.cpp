@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include "documents/DueDates.h"
 #include "invoices/InvoiceWidgets.h"
 #include "settings/Settings.h"
+#include "store/Store.h"
 #include "ui/DateEdit.h"
 
 namespace zel {
@@ -176,6 +178,25 @@ void InvoiceFooterPanel::clearDueDates() {
         edt_imp_scad[i]->clear();
         chk_scad[i]->setChecked(false);
     }
+}
+
+void InvoiceFooterPanel::offerExemptionTitles(Store& store) {
+    QStringList titles;
+    try {
+        const QString path = m_settings.text(u"Path", u"Archivio nature IVA");
+        if (store.usable(path))
+            store.forEachRow(QStringLiteral("SELECT DISTINCT TRIM(titolo) FROM %1 WHERE "
+                                            "TRIM(COALESCE(titolo, '')) <> '' ORDER BY 1")
+                                 .arg(store.table(path)),
+                             {}, [&](const StoreRow& r) { titles << r.text(0); });
+    } catch (const StoreError&) {
+        titles.clear();
+    }
+    delete edt_art_esenzione->completer();  // the window may be shown again
+    auto* completer = new QCompleter(titles, edt_art_esenzione);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    edt_art_esenzione->setCompleter(completer);
 }
 
 void InvoiceFooterPanel::setNotes(const QStringList& notes) {

@@ -15,6 +15,7 @@ namespace zel {
 
 class DateEdit;
 class Settings;
+class Store;
 
 // The foot of an invoice window: expenses, discount and exemption, the VAT and the totals,
 // payment, term and bank, the due dates with their instalments, the notes. The fields keep
@@ -40,6 +41,9 @@ public:
     void clearTotals();
     void clearDueDates();
     void setNotes(const QStringList& notes);
+    // The exemption titles of the Natura table offered while "Articolo esenzione" is typed;
+    // a table that cannot be read offers none (the title can still be typed).
+    void offerExemptionTitles(Store& store);
 
     // The due dates typed, with their instalments read by amount (field, 0-based index).
     void readDueDates(QList<QDate>& dates, QList<Money>& instalments, bool (&printDate)[4],

@@ -164,6 +164,7 @@ void Tfrm_fattnew::FormShow() {
     m_footer->cmb_scadenza->setCurrentText(QStringLiteral("30 GG F.M."));
     const QStringList notes = InvoiceRegistration::footerNotes(*m_ctx.store, m_ctx.base);
     m_footer->setNotes(notes);
+    m_footer->offerExemptionTitles(*m_ctx.store);
     btn_nuovaClick();
 }
 

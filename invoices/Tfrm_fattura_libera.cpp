@@ -246,6 +246,7 @@ void Tfrm_fattura_libera::FormShow() {
     const VatRates rates(*m_ctx.settings);
     cmb_iva->clear();
     cmb_iva->addItems(rates.choices());
+    m_footer->offerExemptionTitles(*m_ctx.store);
     btn_nuovaClick();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -331,6 +332,22 @@ TEST_F(FreeInvoiceWindowTest, TheWindowGoesQuietlyWithAFieldBeingTyped) {
     EXPECT_TRUE(edit("edt_cod_cli")->hasFocus());
     w.reset();  // the field loses its focus as it goes
     EXPECT_TRUE(Dialogs::instance().shown().isEmpty());
+}
+
+TEST_F(FreeInvoiceWindowTest, TheExemptionTitleIsOfferedFromTheNaturaTable) {
+    Probe::exec(path(u"Archivio nature IVA"),
+                u"INSERT INTO nature_iva (titolo, natura, riferimento) VALUES "
+                u"('Esente art. 10', 'N4', 'Art. 10 DPR 633/72'), "
+                u"('Non imponibile art. 8', 'N3.1', 'Art. 8 DPR 633/72'), "
+                u"('Fuori campo', 'N2.2', 'Art. 2 DPR 633/72')"_s);
+    w->FormShow();
+    QLineEdit* title = edit("edt_art_esenzione");
+    ASSERT_NE(title->completer(), nullptr);
+    QTest::keyClicks(title, u"ART."_s);
+    QStringList offered;
+    for (int i = 0; title->completer()->setCurrentRow(i); ++i)
+        offered << title->completer()->currentCompletion();
+    EXPECT_EQ(offered, (QStringList{u"Esente art. 10"_s, u"Non imponibile art. 8"_s}));
 }
 
 TEST_F(FreeInvoiceWindowTest, FooterAmountsMoveTheTotalsByTheInvoicingRule) {
