@@ -1,26 +1,19 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "bench/BenchSupport.h"
 #include "bench/Generator.h"
 #include "core/Paths.h"
-#include "settings/Settings.h"
-#include "store/Store.h"
 #include "warehouse/CounterSale.h"
 #include "warehouse/Receipt.h"
 
 namespace {
 
-struct Fixture {
-    QString base = zel::bench::sharedLargeBase();
-    std::unique_ptr<zel::Settings> settings;
-    std::unique_ptr<zel::Store> store;
+struct Fixture : zel::bench::LargeBaseFixture {
     zel::StockArchives archives;
     QString receipts;
     QString registry;
     Fixture() {
-        settings = std::make_unique<zel::Settings>(base);
-        settings->load();
-        store = std::make_unique<zel::Store>(zel::dataDir(base));
         archives = zel::StockArchives::fromSettings(*settings);
         receipts = settings->text(u"Path", u"Archivio ricevute fiscali");
         registry = settings->text(u"Path", u"Archivio anagrafica");
@@ -32,28 +25,16 @@ Fixture& fixture() {
     return f;
 }
 
-struct RawDb {
-    sqlite3* db = nullptr;
-    explicit RawDb(const Fixture& f) {
-        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+// Plain SQLite on the same files, for the figures beside ours.
+struct Raw : zel::bench::RawDb {
+    explicit Raw(const Fixture& f) {
         attach(zel::resolvePath(f.archives.movements), "m");
         attach(zel::resolvePath(f.archives.warehouse), "w");
         attach(zel::resolvePath(f.receipts), "r");
     }
-    ~RawDb() { sqlite3_close(db); }
-    void attach(const QString& path, const char* alias) {
-        exec(QStringLiteral("ATTACH DATABASE '%1' AS %2").arg(path, QString::fromLatin1(alias)).toUtf8().constData());
-    }
-    void exec(const char* sql) {
-        char* err = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            qWarning("raw sqlite: %s", err);
-            sqlite3_free(err);
-        }
-    }
 };
 
-QByteArray tableOf(const QString& path) { return zel::fileStem(path).toUtf8(); }
+using zel::bench::tableOf;
 
 // A code typed at the counter, its article found, its stock unloaded and its movement
 // logged, on 100,000 articles and 1,000,000 movement lines.
@@ -73,7 +54,7 @@ BENCHMARK(BM_CounterLineLookUpAndUnload)->Unit(benchmark::kMillisecond);
 // The same work in plain SQLite: the code look-up, the stock update and the movement row.
 void BM_CounterLineLookUpAndUnloadRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
-    RawDb raw(f);
+    Raw raw(f);
     const QByteArray w = "w.\"" + tableOf(f.archives.warehouse) + "\"";
     const QByteArray m = "m.\"" + tableOf(f.archives.movements) + "\"";
     const QByteArray find = "SELECT COD, DES, PREZZO_VEN, IVA FROM " + w +
@@ -117,7 +98,7 @@ BENCHMARK(BM_CloseReceipt30Lines)->Unit(benchmark::kMillisecond);
 
 void BM_CloseReceipt30LinesRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
-    RawDb raw(f);
+    Raw raw(f);
     const QByteArray r = "r.\"" + tableOf(f.receipts) + "\"";
     const QByteArray ins = "INSERT INTO " + r +
                            " (ANNO, DATA, DES, IMPONIBILE, IMPORTO, IVA1, COD_IVA1, NUMERO, ORA, QUANT, NOTE, ID) VALUES "

@@ -4,13 +4,12 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "bench/BenchSupport.h"
 #include "bench/Generator.h"
 #include "core/Paths.h"
 #include "ddt/DdtArchive.h"
 #include "ddt/DdtPrintCommand.h"
 #include "ddt/Tscorre_ddt.h"
-#include "settings/Settings.h"
-#include "store/Store.h"
 
 // 100,000 DDT in the year archive and 1,000,000 lines: the shared base's 50,000 DDT, and
 // 50,000 more named like the generated lines (number n, recipient n, 20 lines each),
@@ -20,20 +19,12 @@ namespace {
 
 constexpr qint64 kPrinted = 900000;
 
-struct Fixture {
-    QString base = zel::bench::sharedLargeBase();
-    std::unique_ptr<zel::Settings> settings;
-    std::unique_ptr<zel::Store> store;
-    zel::AppContext ctx;
+struct Fixture : zel::bench::LargeBaseFixture {
     zel::DdtYearArchives archives;
     std::unique_ptr<zel::Tscorre_ddt> window;
     QTemporaryDir out;
 
     Fixture() {
-        settings = std::make_unique<zel::Settings>(base);
-        settings->load();
-        store = std::make_unique<zel::Store>(zel::dataDir(base));
-        ctx = zel::AppContext{base, settings.get(), store.get(), nullptr};
         archives = zel::DdtYearArchives::fromSettings(*settings);
         const QString h = store->table(archives.header);
         const QString l = store->table(archives.lines);
@@ -71,39 +62,13 @@ Fixture& fixture() {
 }
 
 // Plain SQLite on the same files.
-struct RawDb {
-    sqlite3* db = nullptr;
-    explicit RawDb(const Fixture& f) {
-        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+struct Raw : zel::bench::RawDb {
+    explicit Raw(const Fixture& f) {
         attach(zel::resolvePath(f.archives.header), "h");
         attach(zel::resolvePath(f.archives.lines), "l");
         attach(zel::resolvePath(f.archives.registry), "r");
-        headerTable = zel::fileStem(f.archives.header);
-        linesTable = zel::fileStem(f.archives.lines);
-    }
-    QString headerTable;
-    QString linesTable;
-    ~RawDb() { sqlite3_close(db); }
-    void attach(const QString& path, const char* alias) {
-        const QByteArray sql = QStringLiteral("ATTACH DATABASE '%1' AS %2")
-                                   .arg(path, QString::fromLatin1(alias))
-                                   .toUtf8();
-        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-    }
-    // Steps through every row; returns how many.
-    int run(const char* text, qint64 a = -1, const char* b = nullptr) {
-        const QByteArray sql = QString::fromUtf8(text)
-                                   .replace(QStringLiteral("%H"), headerTable)
-                                   .replace(QStringLiteral("%L"), linesTable)
-                                   .toUtf8();
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
-        if (a >= 0) sqlite3_bind_int64(st, 1, a);
-        if (b) sqlite3_bind_text(st, 2, b, -1, SQLITE_TRANSIENT);
-        int rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) ++rows;
-        sqlite3_finalize(st);
-        return rows;
+        name(QStringLiteral("%H"), zel::fileStem(f.archives.header));
+        name(QStringLiteral("%L"), zel::fileStem(f.archives.lines));
     }
 };
 
@@ -119,7 +84,7 @@ BENCHMARK(BM_BrowserOpens)->Unit(benchmark::kMillisecond);
 
 void BM_RawListKeysAndFirstWindow(benchmark::State& state) {
     Fixture& f = fixture();
-    RawDb raw(f);
+    Raw raw(f);
     for (auto _ : state) {
         benchmark::DoNotOptimize(raw.run(
             "SELECT rowid FROM h.%H WHERE COALESCE(controllo, '') <> 'X' ORDER BY bolla, rowid"));
@@ -150,7 +115,7 @@ BENCHMARK(BM_BrowserMovesToAnotherDdt)->Unit(benchmark::kMillisecond);
 
 void BM_RawLinesOfADdt(benchmark::State& state) {
     Fixture& f = fixture();
-    RawDb raw(f);
+    Raw raw(f);
     qint64 n = 1;
     for (auto _ : state) {
         n = n % 50000 + 1;
@@ -175,7 +140,7 @@ BENCHMARK(BM_PrintDdtOf100LinesToPdf)->Unit(benchmark::kMillisecond);
 
 void BM_RawPrintQueries(benchmark::State& state) {
     Fixture& f = fixture();
-    RawDb raw(f);
+    Raw raw(f);
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             raw.run("SELECT * FROM h.%H WHERE bolla = ? AND cod_cli = ?", kPrinted, "00001"));

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "bench/BenchSupport.h"
 #include "bench/Generator.h"
 #include "core/Paths.h"
 #include "deadlines/DeadlineArchive.h"
@@ -69,15 +70,9 @@ Fixture& fixture() {
 }
 
 // Plain SQLite on the same file.
-struct RawDb {
-    sqlite3* db = nullptr;
-    explicit RawDb(const Fixture& f) {
-        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
-        const QByteArray sql =
-            QStringLiteral("ATTACH DATABASE '%1' AS s").arg(zel::resolvePath(f.scadPath)).toUtf8();
-        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-    }
-    ~RawDb() { sqlite3_close(db); }
+struct Raw : zel::bench::RawDb {
+    explicit Raw(const Fixture& f) { attach(zel::resolvePath(f.scadPath), "s"); }
+    // The deadline filters bind a date first, then the text typed.
     int run(const char* text, const char* bind = nullptr) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, text, -1, &st, nullptr);
@@ -118,7 +113,7 @@ BENCHMARK(BM_BrowserListKeys)->Unit(benchmark::kMillisecond);
 
 void BM_RawOpen(benchmark::State& state) {
     Fixture& f = fixture();
-    RawDb raw(f);
+    Raw raw(f);
     int keys = 0;
     for (auto _ : state) {
         keys = raw.run("SELECT rowid FROM s.scad WHERE data > ?1 ORDER BY data, rowid");
@@ -145,7 +140,7 @@ BENCHMARK(BM_BrowserFiltersByDescription)->Unit(benchmark::kMillisecond);
 
 void BM_RawFilterByDescription(benchmark::State& state) {
     Fixture& f = fixture();
-    RawDb raw(f);
+    Raw raw(f);
     for (auto _ : state)
         benchmark::DoNotOptimize(
             raw.run("SELECT rowid, * FROM s.scad WHERE data > ?1 AND des LIKE ?2 "
@@ -170,7 +165,7 @@ BENCHMARK(BM_BrowserFiltersByParty)->Unit(benchmark::kMillisecond);
 
 void BM_RawFilterByParty(benchmark::State& state) {
     Fixture& f = fixture();
-    RawDb raw(f);
+    Raw raw(f);
     for (auto _ : state)
         benchmark::DoNotOptimize(raw.run(
             "SELECT rowid, * FROM s.scad WHERE data > ?1 AND cod_cli = ?2 ORDER BY data, rowid",

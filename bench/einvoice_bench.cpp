@@ -4,13 +4,12 @@
 #include <QDate>
 #include <QTemporaryDir>
 
+#include "bench/BenchSupport.h"
 #include "bench/Generator.h"
 #include "core/Paths.h"
 #include "documents/DocumentTotals.h"
 #include "einvoice/EInvoiceExport.h"
 #include "invoices/InvoiceRegistration.h"
-#include "settings/Settings.h"
-#include "store/Store.h"
 
 namespace {
 
@@ -21,14 +20,9 @@ const QDate kDay(2026, 6, 15);
 
 // On the shared archives (50,000 partners, 900,000 invoice lines) 1,000 invoices of 20
 // lines at the three rates, dated one day, each to its own customer with an SDI code.
-struct Fixture {
-    QString base = zel::bench::sharedLargeBase();
-    std::unique_ptr<zel::Settings> settings;
-    std::unique_ptr<zel::Store> store;
+struct Fixture : zel::bench::LargeBaseFixture {
     zel::InvoiceArchives archives;
     Fixture() {
-        settings = std::make_unique<zel::Settings>(base);
-        settings->load();
         const QList<QPair<QString, QString>> company{
             {QStringLiteral("Denominazione"), QStringLiteral("Ditta Esempio Srl")},
             {QStringLiteral("Partita IVA"), QStringLiteral("09876543210")},
@@ -37,7 +31,6 @@ struct Fixture {
             {QStringLiteral("Comune"), QStringLiteral("Torino")},
             {QStringLiteral("IBAN"), QStringLiteral("IT60X0542811101000000123456")}};
         for (const auto& [key, value] : company) settings->setValue(u"FatturaPA", key, value);
-        store = std::make_unique<zel::Store>(zel::dataDir(base));
         archives = zel::InvoiceArchives::fromSettings(*settings);
         // Every invoice has the same lines, so one total serves them all.
         zel::DocumentTotals totals{zel::VatRates(*settings)};
@@ -46,12 +39,7 @@ struct Fixture {
                             j % 3 == 0   ? 22.0
                             : j % 3 == 1 ? 10.0
                                          : 4.0});
-        auto numbers = [](int n) {
-            return QStringLiteral(
-                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i "
-                       "< ") +
-                   QString::number(n - 1) + QStringLiteral(") ");
-        };
+        const auto numbers = zel::bench::numbersFromZero;
         const QString customer = QStringLiteral("printf('%05d', 1 + (i % 1000))");
         zel::Transaction tx(*store);
         store->exec(
@@ -112,14 +100,10 @@ BENCHMARK(BM_ExportThousandInvoices)->Unit(benchmark::kMillisecond)->Iterations(
 // lines and customer card through their indexes, then one transaction of updates.
 void BM_ExportThousandInvoicesRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
-    auto exec = [db](const QString& sql) {
-        sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-    };
-    exec(QStringLiteral("ATTACH DATABASE '%1' AS h").arg(zel::resolvePath(f.archives.header)));
-    exec(QStringLiteral("ATTACH DATABASE '%1' AS l").arg(zel::resolvePath(f.archives.lines)));
-    exec(QStringLiteral("ATTACH DATABASE '%1' AS r").arg(zel::resolvePath(f.archives.registry)));
+    zel::bench::RawDb raw;
+    raw.attach(zel::resolvePath(f.archives.header), "h");
+    raw.attach(zel::resolvePath(f.archives.lines), "l");
+    raw.attach(zel::resolvePath(f.archives.registry), "r");
     const QString h = zel::fileStem(f.archives.header), l = zel::fileStem(f.archives.lines),
                   r = zel::fileStem(f.archives.registry);
     const QByteArray heads = QStringLiteral(
@@ -142,10 +126,10 @@ void BM_ExportThousandInvoicesRawSqlite(benchmark::State& state) {
             .toUtf8();
     for (auto _ : state) {
         sqlite3_stmt *hs = nullptr, *ls = nullptr, *cs = nullptr, *us = nullptr;
-        sqlite3_prepare_v2(db, heads.constData(), -1, &hs, nullptr);
-        sqlite3_prepare_v2(db, lines.constData(), -1, &ls, nullptr);
-        sqlite3_prepare_v2(db, card.constData(), -1, &cs, nullptr);
-        sqlite3_prepare_v2(db, update.constData(), -1, &us, nullptr);
+        sqlite3_prepare_v2(raw.db, heads.constData(), -1, &hs, nullptr);
+        sqlite3_prepare_v2(raw.db, lines.constData(), -1, &ls, nullptr);
+        sqlite3_prepare_v2(raw.db, card.constData(), -1, &cs, nullptr);
+        sqlite3_prepare_v2(raw.db, update.constData(), -1, &us, nullptr);
         QList<QPair<qint64, QByteArray>> keys;
         double sum = 0;
         while (sqlite3_step(hs) == SQLITE_ROW) {
@@ -160,7 +144,7 @@ void BM_ExportThousandInvoicesRawSqlite(benchmark::State& state) {
             while (sqlite3_step(cs) == SQLITE_ROW) sum += sqlite3_column_bytes(cs, 1);
             sqlite3_reset(cs);
         }
-        exec(QStringLiteral("BEGIN"));
+        raw.exec(QStringLiteral("BEGIN"));
         for (const auto& [number, code] : keys) {
             const QByteArray name = "IT09876543210_" + QByteArray::number(number) + ".xml";
             sqlite3_bind_text(us, 1, name.constData(), -1, SQLITE_TRANSIENT);
@@ -169,7 +153,7 @@ void BM_ExportThousandInvoicesRawSqlite(benchmark::State& state) {
             sqlite3_step(us);
             sqlite3_reset(us);
         }
-        exec(QStringLiteral("COMMIT"));
+        raw.exec(QStringLiteral("COMMIT"));
         sqlite3_finalize(hs);
         sqlite3_finalize(ls);
         sqlite3_finalize(cs);
@@ -177,7 +161,6 @@ void BM_ExportThousandInvoicesRawSqlite(benchmark::State& state) {
         state.counters["invoices"] = static_cast<double>(keys.size());
         benchmark::DoNotOptimize(sum);
     }
-    sqlite3_close(db);
 }
 BENCHMARK(BM_ExportThousandInvoicesRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -3,11 +3,10 @@
 
 #include <QDate>
 
+#include "bench/BenchSupport.h"
 #include "bench/Generator.h"
 #include "core/Paths.h"
 #include "invoices/FreeInvoice.h"
-#include "settings/Settings.h"
-#include "store/Store.h"
 #include "warehouse/StockOps.h"
 
 namespace {
@@ -16,16 +15,10 @@ constexpr int kLines = 200;
 const QDate kDate(2026, 2, 10);
 
 // On the shared archives (100,000 articles, 50,000 partners, 1,000,000 movement lines).
-struct Fixture {
-    QString base = zel::bench::sharedLargeBase();
-    std::unique_ptr<zel::Settings> settings;
-    std::unique_ptr<zel::Store> store;
+struct Fixture : zel::bench::LargeBaseFixture {
     zel::InvoiceArchives invoices;
     zel::StockArchives stock;
     Fixture() {
-        settings = std::make_unique<zel::Settings>(base);
-        settings->load();
-        store = std::make_unique<zel::Store>(zel::dataDir(base));
         invoices = zel::InvoiceArchives::fromSettings(*settings);
         stock = zel::StockArchives::fromSettings(*settings);
     }
@@ -77,19 +70,13 @@ BENCHMARK(BM_FreeInvoice200LinesWithStock)->Unit(benchmark::kMillisecond)->Itera
 // updates by code, 200 movement rows, two deadlines, one transaction.
 void BM_FreeInvoice200LinesWithStockRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
-    auto exec = [db](const QString& sql) {
-        sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-    };
+    zel::bench::RawDb raw;
     const std::pair<const char*, QString> files[] = {{"h", f.invoices.header},
                                                      {"l", f.invoices.lines},
                                                      {"w", f.stock.warehouse},
                                                      {"m", f.stock.movements},
                                                      {"s", f.invoices.deadlines}};
-    for (const auto& [alias, path] : files)
-        exec(QStringLiteral("ATTACH DATABASE '%1' AS %2")
-                 .arg(zel::resolvePath(path), QString::fromLatin1(alias)));
+    for (const auto& [alias, path] : files) raw.attach(zel::resolvePath(path), alias);
     auto table = [](const char* alias, const QString& path) {
         return QStringLiteral("%1.\"%2\"").arg(QString::fromLatin1(alias), zel::fileStem(path));
     };
@@ -114,16 +101,16 @@ void BM_FreeInvoice200LinesWithStockRawSqlite(benchmark::State& state) {
             .arg(table("m", f.stock.movements))
             .toUtf8();
     for (auto _ : state) {
-        exec(QStringLiteral("BEGIN"));
-        exec(QStringLiteral("INSERT INTO %1 (fattura, cod_cli, data, tot_fatt) VALUES (999999, "
-                            "'00042', '2026-02-10', 1)")
-                 .arg(table("h", f.invoices.header)));
+        raw.exec(QStringLiteral("BEGIN"));
+        raw.exec(QStringLiteral("INSERT INTO %1 (fattura, cod_cli, data, tot_fatt) VALUES "
+                                "(999999, '00042', '2026-02-10', 1)")
+                     .arg(table("h", f.invoices.header)));
         sqlite3_stmt* ins = nullptr;
         sqlite3_stmt* upd = nullptr;
         sqlite3_stmt* mov = nullptr;
-        sqlite3_prepare_v2(db, line.constData(), -1, &ins, nullptr);
-        sqlite3_prepare_v2(db, unload.constData(), -1, &upd, nullptr);
-        sqlite3_prepare_v2(db, movement.constData(), -1, &mov, nullptr);
+        sqlite3_prepare_v2(raw.db, line.constData(), -1, &ins, nullptr);
+        sqlite3_prepare_v2(raw.db, unload.constData(), -1, &upd, nullptr);
+        sqlite3_prepare_v2(raw.db, movement.constData(), -1, &mov, nullptr);
         for (int i = 0; i < kLines; ++i) {
             const QByteArray c = code(i).toUtf8();
             const double q = 1.0 + i % 4, p = (1240 + i) / 100.0;
@@ -148,12 +135,11 @@ void BM_FreeInvoice200LinesWithStockRawSqlite(benchmark::State& state) {
         sqlite3_finalize(upd);
         sqlite3_finalize(mov);
         for (const char* due : {"2026-03-31", "2026-04-30"})
-            exec(QStringLiteral("INSERT INTO %1 (data, cod_cli, avere, fattura) VALUES ('%2', "
-                                "'00042', 1, 999999)")
-                     .arg(table("s", f.invoices.deadlines), QString::fromLatin1(due)));
-        exec(QStringLiteral("COMMIT"));
+            raw.exec(QStringLiteral("INSERT INTO %1 (data, cod_cli, avere, fattura) VALUES "
+                                    "('%2', '00042', 1, 999999)")
+                         .arg(table("s", f.invoices.deadlines), QString::fromLatin1(due)));
+        raw.exec(QStringLiteral("COMMIT"));
     }
-    sqlite3_close(db);
 }
 BENCHMARK(BM_FreeInvoice200LinesWithStockRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -3,13 +3,12 @@
 
 #include <QDate>
 
+#include "bench/BenchSupport.h"
 #include "bench/Generator.h"
 #include "core/Paths.h"
 #include "documents/DueDates.h"
 #include "invoices/InvoiceRegistration.h"
 #include "invoices/MonthEndInvoicing.h"
-#include "settings/Settings.h"
-#include "store/Store.h"
 
 namespace {
 
@@ -23,25 +22,14 @@ const QDate kMonthFrom(2026, 1, 10), kMonthTo(2026, 1, 31);
 // On the shared archives (1,000,000 DDT lines) the DDT these benchmarks invoice, dated
 // before the generated ones: 50 DDT of 20 lines of one customer, and 500 customers with
 // 10 DDT each.
-struct Fixture {
-    QString base = zel::bench::sharedLargeBase();
-    std::unique_ptr<zel::Settings> settings;
-    std::unique_ptr<zel::Store> store;
+struct Fixture : zel::bench::LargeBaseFixture {
     zel::InvoiceArchives archives;
     Fixture() {
-        settings = std::make_unique<zel::Settings>(base);
-        settings->load();
-        store = std::make_unique<zel::Store>(zel::dataDir(base));
         archives = zel::InvoiceArchives::fromSettings(*settings, kSummaryDate.year());
         const QString header = store->table(archives.ddtHeader);
         const QString lines = store->table(archives.ddtLines);
         // Built by concatenation: the printf patterns hold '%' signs that QString::arg would take.
-        auto numbers = [](int n) {
-            return QStringLiteral(
-                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i "
-                       "< ") +
-                   QString::number(n - 1) + QStringLiteral(") ");
-        };
+        const auto numbers = zel::bench::numbersFromZero;
         auto ddtRows = [&](int count, int first, const QString& date, const QString& customer) {
             return numbers(count) + QStringLiteral("INSERT INTO ") + header +
                    QStringLiteral(
@@ -109,14 +97,10 @@ BENCHMARK(BM_SummaryInvoice50Ddt)->Unit(benchmark::kMillisecond)->Iterations(5);
 // customer, then header and lines inserted in one transaction.
 void BM_SummaryInvoice50DdtRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
-    auto exec = [db](const QString& sql) {
-        sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-    };
-    exec(QStringLiteral("ATTACH DATABASE '%1' AS d").arg(zel::resolvePath(f.archives.ddtLines)));
-    exec(QStringLiteral("ATTACH DATABASE '%1' AS h").arg(zel::resolvePath(f.archives.header)));
-    exec(QStringLiteral("ATTACH DATABASE '%1' AS l").arg(zel::resolvePath(f.archives.lines)));
+    zel::bench::RawDb raw;
+    raw.attach(zel::resolvePath(f.archives.ddtLines), "d");
+    raw.attach(zel::resolvePath(f.archives.header), "h");
+    raw.attach(zel::resolvePath(f.archives.lines), "l");
     const QByteArray select =
         QStringLiteral(
             "SELECT cod, des, quant, prezzonett, perc_iva, unitamis FROM d.\"%1\" "
@@ -131,13 +115,13 @@ void BM_SummaryInvoice50DdtRawSqlite(benchmark::State& state) {
             .arg(zel::fileStem(f.archives.lines))
             .toUtf8();
     for (auto _ : state) {
-        exec(QStringLiteral("BEGIN"));
-        exec(QStringLiteral("INSERT INTO h.\"%1\" (fattura, cod_cli) VALUES (999999, 'BENCH1')")
-                 .arg(zel::fileStem(f.archives.header)));
+        raw.exec(QStringLiteral("BEGIN"));
+        raw.exec(QStringLiteral("INSERT INTO h.\"%1\" (fattura, cod_cli) VALUES (999999, 'BENCH1')")
+                     .arg(zel::fileStem(f.archives.header)));
         sqlite3_stmt* sel = nullptr;
         sqlite3_stmt* ins = nullptr;
-        sqlite3_prepare_v2(db, select.constData(), -1, &sel, nullptr);
-        sqlite3_prepare_v2(db, insert.constData(), -1, &ins, nullptr);
+        sqlite3_prepare_v2(raw.db, select.constData(), -1, &sel, nullptr);
+        sqlite3_prepare_v2(raw.db, insert.constData(), -1, &ins, nullptr);
         for (int b = 0; b < kBenchDdt; ++b) {
             sqlite3_bind_int64(sel, 1, 900001 + b);
             while (sqlite3_step(sel) == SQLITE_ROW) {
@@ -150,9 +134,8 @@ void BM_SummaryInvoice50DdtRawSqlite(benchmark::State& state) {
         }
         sqlite3_finalize(sel);
         sqlite3_finalize(ins);
-        exec(QStringLiteral("COMMIT"));
+        raw.exec(QStringLiteral("COMMIT"));
     }
-    sqlite3_close(db);
 }
 BENCHMARK(BM_SummaryInvoice50DdtRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -171,26 +154,22 @@ BENCHMARK(BM_MonthEnd500Customers)->Unit(benchmark::kMillisecond)->Iterations(1)
 // The same lines read and copied in plain SQLite, one transaction.
 void BM_MonthEnd500CustomersRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
-    auto exec = [db](const QString& sql) {
-        sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-    };
-    exec(QStringLiteral("ATTACH DATABASE '%1' AS d").arg(zel::resolvePath(f.archives.ddtLines)));
-    exec(QStringLiteral("ATTACH DATABASE '%1' AS l").arg(zel::resolvePath(f.archives.lines)));
+    zel::bench::RawDb raw;
+    raw.attach(zel::resolvePath(f.archives.ddtLines), "d");
+    raw.attach(zel::resolvePath(f.archives.lines), "l");
     for (auto _ : state) {
-        exec(QStringLiteral("BEGIN"));
-        exec(QStringLiteral(
-                 "INSERT INTO l.\"%1\" (fattura, cod_cli, cod, des, quant, prezzonett, perc_iva, "
-                 "unitamis) "
-                 "SELECT 999998, cod_cli, cod, des, quant, prezzonett, perc_iva, unitamis FROM "
-                 "d.\"%2\" "
-                 "WHERE bolla BETWEEN 910000 AND 914999 AND data = '2026-01-20' AND flag = '*' "
-                 "AND fattura = 'S'")
-                 .arg(zel::fileStem(f.archives.lines), zel::fileStem(f.archives.ddtLines)));
-        exec(QStringLiteral("COMMIT"));
+        raw.exec(QStringLiteral("BEGIN"));
+        raw.exec(
+            QStringLiteral(
+                "INSERT INTO l.\"%1\" (fattura, cod_cli, cod, des, quant, prezzonett, perc_iva, "
+                "unitamis) "
+                "SELECT 999998, cod_cli, cod, des, quant, prezzonett, perc_iva, unitamis FROM "
+                "d.\"%2\" "
+                "WHERE bolla BETWEEN 910000 AND 914999 AND data = '2026-01-20' AND flag = '*' "
+                "AND fattura = 'S'")
+                .arg(zel::fileStem(f.archives.lines), zel::fileStem(f.archives.ddtLines)));
+        raw.exec(QStringLiteral("COMMIT"));
     }
-    sqlite3_close(db);
 }
 BENCHMARK(BM_MonthEnd500CustomersRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -4,12 +4,11 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "bench/BenchSupport.h"
 #include "bench/Generator.h"
 #include "core/Paths.h"
 #include "invoices/InvoicePrintCommand.h"
 #include "invoices/Tscorre_fatt.h"
-#include "settings/Settings.h"
-#include "store/Store.h"
 
 // A year of 50,000 invoices over the shared base's 900,000 invoice lines (invoice n has
 // customer n), three deadlines each, and invoice 900000 of 100 lines for the print.
@@ -18,20 +17,12 @@ namespace {
 
 constexpr qint64 kPrinted = 900000;
 
-struct Fixture {
-    QString base = zel::bench::sharedLargeBase();
-    std::unique_ptr<zel::Settings> settings;
-    std::unique_ptr<zel::Store> store;
-    zel::AppContext ctx;
+struct Fixture : zel::bench::LargeBaseFixture {
     zel::InvoiceArchives archives;
     std::unique_ptr<zel::Tscorre_fatt> window;
     QTemporaryDir out;
 
     Fixture() {
-        settings = std::make_unique<zel::Settings>(base);
-        settings->load();
-        store = std::make_unique<zel::Store>(zel::dataDir(base));
-        ctx = zel::AppContext{base, settings.get(), store.get(), nullptr};
         archives = zel::InvoiceArchives::fromSettings(*settings);
         const QString h = store->table(archives.header);
         const QString l = store->table(archives.lines);
@@ -82,41 +73,15 @@ Fixture& fixture() {
 }
 
 // Plain SQLite on the same files.
-struct RawDb {
-    sqlite3* db = nullptr;
-    QString h, l, s;
-    explicit RawDb(const Fixture& f) {
-        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+struct Raw : zel::bench::RawDb {
+    explicit Raw(const Fixture& f) {
         attach(zel::resolvePath(f.archives.header), "h");
         attach(zel::resolvePath(f.archives.lines), "l");
         attach(zel::resolvePath(f.archives.registry), "r");
         attach(zel::resolvePath(f.archives.deadlines), "s");
-        h = zel::fileStem(f.archives.header);
-        l = zel::fileStem(f.archives.lines);
-        s = zel::fileStem(f.archives.deadlines);
-    }
-    ~RawDb() { sqlite3_close(db); }
-    void attach(const QString& path, const char* alias) {
-        const QByteArray sql = QStringLiteral("ATTACH DATABASE '%1' AS %2")
-                                   .arg(path, QString::fromLatin1(alias))
-                                   .toUtf8();
-        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-    }
-    // Steps through every row; returns how many.
-    int run(const char* text, qint64 a = -1, const char* b = nullptr) {
-        const QByteArray sql = QString::fromUtf8(text)
-                                   .replace(QStringLiteral("%H"), h)
-                                   .replace(QStringLiteral("%L"), l)
-                                   .replace(QStringLiteral("%S"), s)
-                                   .toUtf8();
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
-        if (a >= 0) sqlite3_bind_int64(st, 1, a);
-        if (b) sqlite3_bind_text(st, 2, b, -1, SQLITE_TRANSIENT);
-        int rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) ++rows;
-        sqlite3_finalize(st);
-        return rows;
+        name(QStringLiteral("%H"), zel::fileStem(f.archives.header));
+        name(QStringLiteral("%L"), zel::fileStem(f.archives.lines));
+        name(QStringLiteral("%S"), zel::fileStem(f.archives.deadlines));
     }
 };
 
@@ -132,7 +97,7 @@ BENCHMARK(BM_BrowserOpensAYearOf50000Invoices)->Unit(benchmark::kMillisecond);
 
 void BM_RawListKeysFirstWindowAndLines(benchmark::State& state) {
     Fixture& f = fixture();
-    RawDb raw(f);
+    Raw raw(f);
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             raw.run("SELECT rowid FROM h.%H ORDER BY data DESC, fattura DESC, rowid DESC"));
@@ -160,7 +125,7 @@ BENCHMARK(BM_PrintInvoiceOf100LinesToPdf)->Unit(benchmark::kMillisecond);
 
 void BM_RawPrintQueries(benchmark::State& state) {
     Fixture& f = fixture();
-    RawDb raw(f);
+    Raw raw(f);
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             raw.run("SELECT * FROM h.%H WHERE fattura = ? AND cod_cli = ?", kPrinted, "00001"));

@@ -2,33 +2,23 @@
 #include <sqlite3.h>
 
 #include <QTableView>
-#include <cstring>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/Generator.h"
 #include "core/Paths.h"
 #include "orders/OrderArchive.h"
 #include "orders/Tfrm_scorre_ordini.h"
-#include "settings/Settings.h"
-#include "store/Store.h"
 #include "warehouse/StockOps.h"
 
 namespace {
 
 constexpr int kBrowserLines = 200000;
 
-struct Fixture {
-    QString base = zel::bench::sharedLargeBase();
-    std::unique_ptr<zel::Settings> settings;
-    std::unique_ptr<zel::Store> store;
-    zel::AppContext ctx;
+struct Fixture : zel::bench::LargeBaseFixture {
     zel::StockArchives archives;
     qint64 openLine = 0;
     Fixture() {
-        settings = std::make_unique<zel::Settings>(base);
-        settings->load();
-        store = std::make_unique<zel::Store>(zel::dataDir(base));
-        ctx = zel::AppContext{base, settings.get(), store.get(), nullptr};
         archives = zel::StockArchives::fromSettings(*settings);
         const QString t = store->table(archives.orders);
         // Ten-line supplier orders over the article range, up to the browser's volume.
@@ -59,32 +49,16 @@ Fixture& fixture() {
 }
 
 // Plain SQLite on the same files, for the figures beside ours.
-struct RawDb {
-    sqlite3* db = nullptr;
-    explicit RawDb(const Fixture& f) {
-        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+struct Raw : zel::bench::RawDb {
+    explicit Raw(const Fixture& f) {
         attach(zel::resolvePath(f.archives.movements), "m");
         attach(zel::resolvePath(f.archives.warehouse), "w");
         attach(zel::resolvePath(f.archives.orders), "o");
         exec("PRAGMA m.synchronous=FULL; PRAGMA w.synchronous=FULL; PRAGMA o.synchronous=FULL");
     }
-    ~RawDb() { sqlite3_close(db); }
-    void attach(const QString& path, const char* alias) {
-        exec(QStringLiteral("ATTACH DATABASE '%1' AS %2")
-                 .arg(path, QString::fromLatin1(alias))
-                 .toUtf8()
-                 .constData());
-    }
-    void exec(const char* sql) {
-        char* err = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            qWarning("raw sqlite: %s", err);
-            sqlite3_free(err);
-        }
-    }
 };
 
-QByteArray tableOf(const QString& path) { return zel::fileStem(path).toUtf8(); }
+using zel::bench::tableOf;
 
 zel::OrderDraft hundredLines(qint64 number) {
     zel::OrderDraft d;
@@ -118,7 +92,7 @@ BENCHMARK(BM_OrderSave100Lines)->Unit(benchmark::kMillisecond);
 // The same 100 inserts and 100 qord updates in plain SQLite, prepared, in one transaction.
 void BM_OrderSave100LinesRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
-    RawDb raw(f);
+    Raw raw(f);
     const QByteArray ins =
         "INSERT INTO o.\"" + tableOf(f.archives.orders) +
         "\" (ordine, data, cod_art, des, cod_forn, prezzo, iva, quant, chiuso, consegne, tipo, "
@@ -172,7 +146,7 @@ BENCHMARK(BM_LoadFromOrder)->Unit(benchmark::kMillisecond);
 // The same writes in plain SQLite, the order line by rowid, in one transaction.
 void BM_LoadFromOrderRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
-    RawDb raw(f);
+    Raw raw(f);
     const QByteArray mt = "m.\"" + tableOf(f.archives.movements) + "\"";
     const QByteArray wt = "w.\"" + tableOf(f.archives.warehouse) + "\"";
     const QByteArray ot = "o.\"" + tableOf(f.archives.orders) + "\"";
@@ -209,7 +183,7 @@ BENCHMARK(BM_OrderBrowserOpen)->Unit(benchmark::kMillisecond);
 // The same in plain SQLite: every key in order, then the first 200 lines' texts.
 void BM_OrderBrowserOpenRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
-    RawDb raw(f);
+    Raw raw(f);
     const QByteArray ot = "o.\"" + tableOf(f.archives.orders) + "\"";
     const QByteArray keys = "SELECT rowid, ordine FROM " + ot +
                             " WHERE COALESCE(ordine, 0) <> 0 ORDER BY ordine, rowid";
@@ -217,18 +191,8 @@ void BM_OrderBrowserOpenRawSqlite(benchmark::State& state) {
                              ot +
                              " WHERE COALESCE(ordine, 0) <> 0 ORDER BY ordine, rowid LIMIT 200";
     for (auto _ : state) {
-        std::vector<std::pair<qint64, qint64>> ids;
-        ids.reserve(kBrowserLines + 20000);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(raw.db, keys.constData(), -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            ids.emplace_back(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1));
-        sqlite3_finalize(st);
-        sqlite3_prepare_v2(raw.db, first.constData(), -1, &st, nullptr);
-        size_t n = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            n += std::strlen(reinterpret_cast<const char*>(sqlite3_column_text(st, 5)));
-        sqlite3_finalize(st);
+        const auto ids = raw.keyPairs(keys, kBrowserLines + 20000);
+        const size_t n = raw.textLength(first, 5);
         benchmark::DoNotOptimize(ids.data());
         benchmark::DoNotOptimize(n);
     }

@@ -4,16 +4,14 @@
 #include <QDir>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <cstring>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/Generator.h"
 #include "core/Paths.h"
 #include "quotes/QuoteArchive.h"
 #include "quotes/Tfrm_scorre_prev.h"
 #include "quotes/Trpt_preventivo.h"
-#include "settings/Settings.h"
-#include "store/Store.h"
 
 namespace {
 
@@ -21,18 +19,10 @@ constexpr int kQuotes = 20000;
 constexpr int kLinesPerQuote = 5;
 constexpr qint64 kPrintedQuote = 900000;  // 40 lines, printed to PDF
 
-struct Fixture {
-    QString base = zel::bench::sharedLargeBase();
-    std::unique_ptr<zel::Settings> settings;
-    std::unique_ptr<zel::Store> store;
-    zel::AppContext ctx;
+struct Fixture : zel::bench::LargeBaseFixture {
     zel::QuoteArchives archives;
     QTemporaryDir out;
     Fixture() {
-        settings = std::make_unique<zel::Settings>(base);
-        settings->load();
-        store = std::make_unique<zel::Store>(zel::dataDir(base));
-        ctx = zel::AppContext{base, settings.get(), store.get(), nullptr};
         archives = zel::QuoteArchives::fromSettings(*settings);
         const QString h = store->table(archives.header);
         const QString l = store->table(archives.lines);
@@ -83,36 +73,18 @@ Fixture& fixture() {
 }
 
 // Plain SQLite on the same files, for the figures beside ours.
-struct RawDb {
-    sqlite3* db = nullptr;
-    explicit RawDb(const Fixture& f) {
-        // A main database on disk, as the program's own connection has: a commit over several
-        // attached files then goes through a super-journal, as ours does.
-        const QByteArray main = QDir(f.out.path()).filePath(QStringLiteral("raw_main.db")).toUtf8();
-        sqlite3_open_v2(main.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+struct Raw : zel::bench::RawDb {
+    explicit Raw(const Fixture& f)
+        : RawDb(QDir(f.out.path()).filePath(QStringLiteral("raw_main.db"))) {
         attach(zel::resolvePath(f.archives.header), "h");
         attach(zel::resolvePath(f.archives.lines), "l");
         attach(zel::resolvePath(f.archives.working), "t");
         attach(zel::resolvePath(f.settings->text(u"Path", u"Archivio anagrafica")), "a");
         exec("PRAGMA h.synchronous=FULL; PRAGMA l.synchronous=FULL; PRAGMA t.synchronous=FULL");
     }
-    ~RawDb() { sqlite3_close(db); }
-    void attach(const QString& path, const char* alias) {
-        exec(QStringLiteral("ATTACH DATABASE '%1' AS %2")
-                 .arg(path, QString::fromLatin1(alias))
-                 .toUtf8()
-                 .constData());
-    }
-    void exec(const char* sql) {
-        char* err = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            qWarning("raw sqlite: %s", err);
-            sqlite3_free(err);
-        }
-    }
 };
 
-QByteArray tableOf(const QString& path) { return zel::fileStem(path).toUtf8(); }
+using zel::bench::tableOf;
 
 zel::QuoteLine lineNumber(int i) {
     zel::QuoteLine l;
@@ -160,7 +132,7 @@ BENCHMARK(BM_QuoteSave200Lines)->Unit(benchmark::kMillisecond);
 void BM_QuoteSave200LinesRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
     zel::QuoteArchive quotes(*f.store, *f.settings);
-    RawDb raw(f);
+    Raw raw(f);
     const QByteArray ht = "h.\"" + tableOf(f.archives.header) + "\"";
     const QByteArray lt = "l.\"" + tableOf(f.archives.lines) + "\"";
     const QByteArray tt = "t.\"" + tableOf(f.archives.working) + "\"";
@@ -233,7 +205,7 @@ BENCHMARK(BM_QuoteBrowserOpen)->Unit(benchmark::kMillisecond);
 // and the first 256 rows' texts.
 void BM_QuoteBrowserOpenRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
-    RawDb raw(f);
+    Raw raw(f);
     const QByteArray ht = "h.\"" + tableOf(f.archives.header) + "\"";
     const QByteArray lt = "l.\"" + tableOf(f.archives.lines) + "\"";
     const QByteArray keys =
@@ -243,22 +215,14 @@ void BM_QuoteBrowserOpenRawSqlite(benchmark::State& state) {
         " WHERE fattura > 0 ORDER BY fattura, rowid LIMIT 256";
     const QByteArray lines = "SELECT cod, des, quant FROM " + lt + " WHERE fattura = ?";
     for (auto _ : state) {
-        std::vector<std::pair<qint64, qint64>> ids;
-        ids.reserve(kQuotes + 1000);
+        const auto ids = raw.keyPairs(keys, kQuotes + 1000);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(raw.db, keys.constData(), -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            ids.emplace_back(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1));
-        sqlite3_finalize(st);
         sqlite3_prepare_v2(raw.db, lines.constData(), -1, &st, nullptr);
         sqlite3_bind_int64(st, 1, ids.empty() ? 0 : ids.back().second);
         size_t n = 0;
         while (sqlite3_step(st) == SQLITE_ROW) ++n;
         sqlite3_finalize(st);
-        sqlite3_prepare_v2(raw.db, first.constData(), -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            n += std::strlen(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
-        sqlite3_finalize(st);
+        n += raw.textLength(first, 3);
         benchmark::DoNotOptimize(ids.data());
         benchmark::DoNotOptimize(n);
     }
@@ -283,7 +247,7 @@ BENCHMARK(BM_QuotePdf)->Unit(benchmark::kMillisecond);
 // The reads of the print in plain SQLite: header, customer and lines.
 void BM_QuotePdfRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
-    RawDb raw(f);
+    Raw raw(f);
     const QByteArray reads[] = {
         "SELECT * FROM h.\"" + tableOf(f.archives.header) + "\" WHERE fattura = ?",
         "SELECT * FROM a.\"" + tableOf(f.settings->text(u"Path", u"Archivio anagrafica")) +

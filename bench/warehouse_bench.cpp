@@ -8,10 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/Generator.h"
 #include "core/Paths.h"
-#include "settings/Settings.h"
-#include "store/Store.h"
 #include "warehouse/MovementWindowModel.h"
 #include "warehouse/StockOps.h"
 #include "warehouse/Tmov_check.h"
@@ -19,17 +18,9 @@
 
 namespace {
 
-struct Fixture {
-    QString base = zel::bench::sharedLargeBase();
-    std::unique_ptr<zel::Settings> settings;
-    std::unique_ptr<zel::Store> store;
-    zel::AppContext ctx;
+struct Fixture : zel::bench::LargeBaseFixture {
     zel::StockArchives archives;
     Fixture() {
-        settings = std::make_unique<zel::Settings>(base);
-        settings->load();
-        store = std::make_unique<zel::Store>(zel::dataDir(base));
-        ctx = zel::AppContext{base, settings.get(), store.get(), nullptr};
         archives = zel::StockArchives::fromSettings(*settings);
         store->exec(
             QStringLiteral("INSERT INTO %1 (ordine, COD_FORN, COD_ART, QUANT, CONSEGNATO_quant, "
@@ -44,31 +35,15 @@ Fixture& fixture() {
 }
 
 // Plain SQLite on the same files, for the figures beside ours.
-struct RawDb {
-    sqlite3* db = nullptr;
-    explicit RawDb(const Fixture& f) {
-        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+struct Raw : zel::bench::RawDb {
+    explicit Raw(const Fixture& f) {
         attach(zel::resolvePath(f.archives.movements), "m");
         attach(zel::resolvePath(f.archives.warehouse), "w");
         attach(zel::resolvePath(f.archives.orders), "o");
     }
-    ~RawDb() { sqlite3_close(db); }
-    void attach(const QString& path, const char* alias) {
-        exec(QStringLiteral("ATTACH DATABASE '%1' AS %2")
-                 .arg(path, QString::fromLatin1(alias))
-                 .toUtf8()
-                 .constData());
-    }
-    void exec(const char* sql) {
-        char* err = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            qWarning("raw sqlite: %s", err);
-            sqlite3_free(err);
-        }
-    }
 };
 
-QByteArray tableOf(const QString& path) { return zel::fileStem(path).toUtf8(); }
+using zel::bench::tableOf;
 
 // The movement browser's opening on 1,000,000 movement lines: window, keys, sort, totals
 // and the first screen of rows.
@@ -97,7 +72,7 @@ BENCHMARK(BM_MovementBrowserOpen)->Unit(benchmark::kMillisecond);
 // stored order (packed into one integer, as the model does).
 void BM_MovementBrowserOpenRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
-    RawDb raw(f);
+    Raw raw(f);
     const QByteArray sql =
         "SELECT rowid, data, quant, peso, colli FROM m.\"" + tableOf(f.archives.movements) + "\"";
     for (auto _ : state) {
@@ -127,7 +102,7 @@ void BM_MovementBrowserOpenRawSqlite(benchmark::State& state) {
 // reads before the totals follow.
 void BM_MovementKeysOnlyRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
-    RawDb raw(f);
+    Raw raw(f);
     const QByteArray sql = "SELECT rowid, data FROM m.\"" + tableOf(f.archives.movements) + "\"";
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
@@ -152,7 +127,7 @@ BENCHMARK(BM_MovementKeysOnlyRawSqlite)->Unit(benchmark::kMillisecond);
 // The query alone, stepped to its end: the floor under any opening that reads every row.
 void BM_MovementScanOnlyRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
-    RawDb raw(f);
+    Raw raw(f);
     const QByteArray sql =
         "SELECT rowid, data, quant, peso, colli FROM m.\"" + tableOf(f.archives.movements) + "\"";
     for (auto _ : state) {
@@ -220,7 +195,7 @@ BENCHMARK(BM_LoadCommit)->Unit(benchmark::kMillisecond);
 // The same writes in plain SQLite, by rowid, in one transaction.
 void BM_LoadCommitRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
-    RawDb raw(f);
+    Raw raw(f);
     raw.exec("PRAGMA m.synchronous=FULL; PRAGMA w.synchronous=FULL; PRAGMA o.synchronous=FULL");
     const QByteArray mt = "m.\"" + tableOf(f.archives.movements) + "\"";
     const QByteArray wt = "w.\"" + tableOf(f.archives.warehouse) + "\"";
