@@ -12,7 +12,7 @@
 
 #include "quotes/QuoteArchive.h"
 #include "quotes/Tfrm_scorre_prev.h"
-#include "tests/WindowFixture.h"
+#include "tests/quotes/QuoteFixture.h"
 #include "ui/DateEdit.h"
 
 using namespace zel;
@@ -21,52 +21,23 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class QuoteBrowserTest : public WindowFixture {
+class QuoteBrowserTest : public QuoteWindowFixture<Tfrm_scorre_prev> {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
-        QuoteArchive quotes(*store, *settings);
-        quotes.clearWorking();
-        for (const auto& [cod, quant, price, discount, rate] :
-             {std::tuple{u"A1", 3.0, 10.0, 10.0, 22.0}, std::tuple{u"A2", 1.0, 100.0, 0.0, 10.0}}) {
-            QuoteLine l;
-            l.cod = QString::fromUtf16(cod);
-            l.des = l.cod == u"A1" ? u"Vite"_s : u"Pompa"_s;
-            l.quant = quant;
-            l.prezzo = price;
-            l.sconto = discount;
-            l.percIva = rate;
-            quotes.appendWorking(l, u"C1"_s, QDate(2026, 12, 11));
-        }
-        QuoteHeader h;
-        h.number = 1;
-        h.date = QDate(2026, 12, 11);
-        h.codCli = u"C1"_s;
-        h.nomeCli = u"Rossi Mario"_s;
-        quotes.save(h);
+        QuoteWindowFixture::SetUp();
+        registerQuote(quoteHeader(1, QDate(2026, 12, 11), u"Rossi Mario"_s), {kA1, kA2},
+                      [](QuoteLine& l) { l.des = l.cod == u"A1" ? u"Vite"_s : u"Pompa"_s; });
         window = std::make_unique<Tfrm_scorre_prev>(ctx);
         window->prepare();
     }
-    void TearDown() override {
-        window.reset();
-        WindowFixture::TearDown();
-    }
     QString header() const { return settings->text(u"Path", u"Archivio preventivi Master"); }
     QString lines() const { return settings->text(u"Path", u"Archivio preventivi Detail"); }
-    template <class T>
-    T* child(const QString& name) const {
-        T* w = window->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
-    void click(const QString& name) const { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
     QString label(const QString& name) const { return child<QLabel>(name)->text(); }
     QVariantList stored(int number) const {
         const auto r = Probe::rows(header(), u"SELECT IMP_TOT, IVA9, IVA19, IVA_TOT, TOT_FATT "
                                              "FROM preventivi WHERE FATTURA = %1"_s.arg(number));
         return r.isEmpty() ? QVariantList() : r.first();
     }
-    std::unique_ptr<Tfrm_scorre_prev> window;
 };
 
 TEST_F(QuoteBrowserTest, QuantityChangeAndRecomputeGiveTheSameFiguresTwice) {

@@ -4,7 +4,7 @@
 
 #include "quotes/QuoteInvoicing.h"
 #include "store/Store.h"
-#include "tests/WindowFixture.h"
+#include "tests/quotes/QuoteFixture.h"
 
 using namespace zel;
 using namespace zel::test;
@@ -12,30 +12,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class QuoteInvoicingTest : public WindowFixture {
+class QuoteInvoicingTest : public QuoteFixture {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
-        QuoteArchive quotes(*store, *settings);
-        quotes.clearWorking();
-        for (const auto& [cod, quant, price, discount, rate] :
-             {std::tuple{u"A1", 3.0, 10.0, 10.0, 22.0}, std::tuple{u"A2", 1.0, 100.0, 0.0, 10.0},
-              std::tuple{u"A3", 1.0, 5.0, 0.0, 4.0}}) {
-            QuoteLine l;
-            l.cod = QString::fromUtf16(cod);
-            l.quant = quant;
-            l.prezzo = price;
-            l.sconto = discount;
-            l.percIva = rate;
-            quotes.appendWorking(l, u"C1"_s, QDate(2026, 12, 1));
-        }
-        QuoteHeader h;
-        h.number = 1;
-        h.date = QDate(2026, 12, 1);
-        h.codCli = u"C1"_s;
+        QuoteFixture::SetUp();
+        QuoteHeader h = quoteHeader(1, QDate(2026, 12, 1));
         h.piva = u"01234567890"_s;
-        quotes.save(h);
-        lines = quotes.linesOf(1);
+        registerQuote(h, {kA1, kA2, kA3});
+        lines = QuoteArchive(*store, *settings).linesOf(1);
     }
     QString path(const char16_t* key) const { return settings->text(u"Path", key); }
     InvoiceFooter footer() const {

@@ -6,10 +6,9 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "quotes/QuoteArchive.h"
 #include "quotes/Tfrm_ordine_da_prev.h"
 #include "quotes/Tfrm_scorre_prev.h"
-#include "tests/WindowFixture.h"
+#include "tests/quotes/QuoteFixture.h"
 
 using namespace zel;
 using namespace zel::test;
@@ -17,31 +16,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class QuoteOrderTest : public WindowFixture {
+class QuoteOrderTest : public QuoteWindowFixture<Tfrm_ordine_da_prev> {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
-        QuoteArchive quotes(*store, *settings);
-        quotes.clearWorking();
-        for (const auto& [cod, quant, price, discount, rate] :
-             {std::tuple{u"A1", 3.0, 10.0, 10.0, 22.0}, std::tuple{u"A2", 1.0, 100.0, 0.0, 10.0},
-              std::tuple{u"A3", 2.5, 4.0, 0.0, 4.0}}) {
-            QuoteLine l;
-            l.cod = QString::fromUtf16(cod);
-            l.des = u"Voce "_s + l.cod;
-            l.unitamis = u"N."_s;
-            l.quant = quant;
-            l.prezzo = price;
-            l.sconto = discount;
-            l.percIva = rate;
-            quotes.appendWorking(l, u"C1"_s, QDate(2026, 12, 11));
-        }
-        QuoteHeader h;
-        h.number = 7;
-        h.date = QDate(2026, 12, 11);
-        h.codCli = u"C1"_s;
-        h.nomeCli = u"Rossi Mario"_s;
-        quotes.save(h);
+        QuoteWindowFixture::SetUp();
+        registerQuote(quoteHeader(7, QDate(2026, 12, 11), u"Rossi Mario"_s),
+                      {kA1, kA2, {u"A3", 2.5, 4.0, 0.0, 4.0}}, [](QuoteLine& l) {
+                          l.des = u"Voce "_s + l.cod;
+                          l.unitamis = u"N."_s;
+                      });
         // An order already there: the new one takes MAX + 1.
         Probe::exec(orders(),
                     u"INSERT INTO ordini (ordine, cod_cli, cod_art, quant, tipo) VALUES "
@@ -49,20 +32,7 @@ protected:
         window = std::make_unique<Tfrm_ordine_da_prev>(ctx);
         window->prepare(7);
     }
-    void TearDown() override {
-        window.reset();
-        WindowFixture::TearDown();
-    }
     QString orders() const { return settings->text(u"Path", u"Archivio Ordini"); }
-    template <class T>
-    T* child(const QString& name) const {
-        T* w = window->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
-    void click(const QString& name) const {
-        QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton);
-    }
     void typeDate(const QString& name, const QString& text) const {
         QLineEdit* e = child<QLineEdit>(name);
         e->clear();
@@ -74,7 +44,6 @@ protected:
             u"SELECT ordine, cod_cli, cod_art, des, unitamis, quant, prezzo, "
             "iva, data_cons1, tipo FROM ordini WHERE ordine = %1 ORDER BY rowid"_s.arg(number));
     }
-    std::unique_ptr<Tfrm_ordine_da_prev> window;
 };
 
 TEST_F(QuoteOrderTest, TheOrderTakesTheChosenLinesTheQuoteCustomerAndTheDeliveryDate) {

@@ -7,9 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "quotes/QuoteArchive.h"
 #include "quotes/Tfrm_preventivi_tools.h"
-#include "tests/WindowFixture.h"
+#include "tests/quotes/QuoteFixture.h"
 
 using namespace zel;
 using namespace zel::test;
@@ -17,51 +16,23 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class QuoteToolsTest : public WindowFixture {
+class QuoteToolsTest : public QuoteWindowFixture<Tfrm_preventivi_tools> {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
-        QuoteArchive quotes(*store, *settings);
-        quotes.clearWorking();
-        for (const auto& [cod, quant, price, discount, rate] :
-             {std::tuple{u"A1", 3.0, 10.0, 10.0, 22.0}, std::tuple{u"A2", 1.0, 100.0, 0.0, 10.0},
-              std::tuple{u"A3", 1.0, 5.0, 0.0, 4.0}}) {
-            QuoteLine l;
-            l.cod = QString::fromUtf16(cod);
-            l.quant = quant;
-            l.prezzo = price;
-            l.sconto = discount;
-            l.percIva = rate;
-            quotes.appendWorking(l, u"C1"_s, QDate(2026, 12, 1));
-        }
-        QuoteHeader h;
-        h.number = 1;
-        h.date = QDate(2026, 12, 1);
-        h.codCli = u"C1"_s;
-        quotes.save(h);
+        QuoteWindowFixture::SetUp();
+        registerQuote(quoteHeader(1, QDate(2026, 12, 1)), {kA1, kA2, kA3});
         // An invoice already there: the one from the quote is the next.
         Probe::exec(master(), u"INSERT INTO %1 (FATTURA, COD_CLI, DATA) VALUES (4, 'X', "
                               "'2026-12-01')"_s.arg(QFileInfo(master()).baseName()));
         window = std::make_unique<Tfrm_preventivi_tools>(ctx);
         window->prepare(u"C1"_s, 1);
     }
-    void TearDown() override {
-        window.reset();
-        WindowFixture::TearDown();
-    }
     QString master() const { return settings->text(u"Path", u"Archivio fatture Master"); }
-    template <class T>
-    T* child(const QString& name) const {
-        T* w = window->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
+    // Only enabled buttons are pressed here: a disabled one would hide a missed step.
     void click(const QString& name) const {
-        QPushButton* b = child<QPushButton>(name);
-        ASSERT_TRUE(b->isEnabled()) << name.toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
+        ASSERT_TRUE(child<QPushButton>(name)->isEnabled()) << name.toStdString();
+        QuoteWindowFixture::click(name);
     }
-    std::unique_ptr<Tfrm_preventivi_tools> window;
 };
 
 TEST_F(QuoteToolsTest, TheQuoteBecomesInvoiceNPlusOneAndTheNumberIsNotTakenTwice) {
