@@ -14,17 +14,23 @@ LargeBaseFixture::LargeBaseFixture() : base(sharedLargeBase()) {
     ctx = AppContext{base, settings.get(), store.get(), nullptr};
 }
 
-RawDb::RawDb() { sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr); }
+RawDb::RawDb(std::initializer_list<Attached> archives) {
+    sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+    for (const Attached& a : archives) attach(a);
+}
 
-RawDb::RawDb(const QString& mainFile) {
+RawDb::RawDb(const QString& mainFile, std::initializer_list<Attached> archives) {
     sqlite3_open_v2(mainFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                     nullptr);
+    for (const Attached& a : archives) attach(a);
 }
 
 RawDb::~RawDb() { sqlite3_close(db); }
 
-void RawDb::attach(const QString& path, const char* alias) {
-    exec(QStringLiteral("ATTACH DATABASE '%1' AS %2").arg(path, QString::fromLatin1(alias)));
+void RawDb::attach(const Attached& a) {
+    exec(QStringLiteral("ATTACH DATABASE '%1' AS %2")
+             .arg(resolvePath(a.archive), QString::fromLatin1(a.alias)));
+    if (!a.placeholder.isEmpty()) m_names.append({a.placeholder, fileStem(a.archive)});
 }
 
 void RawDb::exec(const char* sql) {
@@ -33,10 +39,6 @@ void RawDb::exec(const char* sql) {
         qWarning("raw sqlite: %s", err);
         sqlite3_free(err);
     }
-}
-
-void RawDb::name(const QString& placeholder, const QString& table) {
-    m_names.append({placeholder, table});
 }
 
 int RawDb::run(const char* text, qint64 a, const char* b) {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -25,27 +26,39 @@ struct LargeBaseFixture {
     LargeBaseFixture();
 };
 
+// One value per benchmark fixture, made on first use (the large base is costly to seed).
+template <class Fixture>
+Fixture& once() {
+    static Fixture f;
+    return f;
+}
+
+// An archive seen by the plain connection.
+struct Attached {
+    QString archive;  // as the settings write it
+    const char* alias;
+    QString placeholder = {};  // stands for its table in RawDb::run()'s texts
+};
+
 // Plain SQLite on the program's files, for the figures beside ours.
 class RawDb {
 public:
-    // The main database in memory; archives come in through attach().
-    RawDb();
+    // The main database in memory.
+    explicit RawDb(std::initializer_list<Attached> archives = {});
     // The main database on disk, as the program's own connection has: a commit over several
     // attached files then goes through a super-journal, as ours does.
-    explicit RawDb(const QString& mainFile);
+    RawDb(const QString& mainFile, std::initializer_list<Attached> archives);
     ~RawDb();
     RawDb(const RawDb&) = delete;
     RawDb& operator=(const RawDb&) = delete;
 
     sqlite3* db = nullptr;
 
-    void attach(const QString& path, const char* alias);
+    void attach(const Attached& a);
     // Runs statements, warning on failure (the figures would be wrong otherwise).
     void exec(const char* sql);
     void exec(const QString& sql) { exec(sql.toUtf8().constData()); }
 
-    // A placeholder in run()'s texts, replaced by a table name.
-    void name(const QString& placeholder, const QString& table);
     // Steps through every row of a text with placeholders; returns how many.
     int run(const char* text, qint64 a = -1, const char* b = nullptr);
 

@@ -20,18 +20,12 @@ struct Fixture : zel::bench::LargeBaseFixture {
     }
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
-}
+Fixture& fixture() { return zel::bench::once<Fixture>(); }
 
 // Plain SQLite on the same files, for the figures beside ours.
 struct Raw : zel::bench::RawDb {
-    explicit Raw(const Fixture& f) {
-        attach(zel::resolvePath(f.archives.movements), "m");
-        attach(zel::resolvePath(f.archives.warehouse), "w");
-        attach(zel::resolvePath(f.receipts), "r");
-    }
+    explicit Raw(const Fixture& f)
+        : RawDb({{f.archives.movements, "m"}, {f.archives.warehouse, "w"}, {f.receipts, "r"}}) {}
 };
 
 using zel::bench::tableOf;

@@ -64,14 +64,11 @@ struct Fixture {
     }
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
-}
+Fixture& fixture() { return zel::bench::once<Fixture>(); }
 
 // Plain SQLite on the same file.
 struct Raw : zel::bench::RawDb {
-    explicit Raw(const Fixture& f) { attach(zel::resolvePath(f.scadPath), "s"); }
+    explicit Raw(const Fixture& f) : RawDb({{f.scadPath, "s"}}) {}
     // The deadline filters bind a date first, then the text typed.
     int run(const char* text, const char* bind = nullptr) {
         sqlite3_stmt* st = nullptr;

@@ -74,10 +74,7 @@ struct Fixture : zel::bench::LargeBaseFixture {
     }
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
-}
+Fixture& fixture() { return zel::bench::once<Fixture>(); }
 
 // 1,000 invoices of 20 lines: read, checked, written as 1,000 files, names remembered in
 // one transaction, progressive saved.
@@ -100,10 +97,8 @@ BENCHMARK(BM_ExportThousandInvoices)->Unit(benchmark::kMillisecond)->Iterations(
 // lines and customer card through their indexes, then one transaction of updates.
 void BM_ExportThousandInvoicesRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
-    zel::bench::RawDb raw;
-    raw.attach(zel::resolvePath(f.archives.header), "h");
-    raw.attach(zel::resolvePath(f.archives.lines), "l");
-    raw.attach(zel::resolvePath(f.archives.registry), "r");
+    zel::bench::RawDb raw(
+        {{f.archives.header, "h"}, {f.archives.lines, "l"}, {f.archives.registry, "r"}});
     const QString h = zel::fileStem(f.archives.header), l = zel::fileStem(f.archives.lines),
                   r = zel::fileStem(f.archives.registry);
     const QByteArray heads = QStringLiteral(

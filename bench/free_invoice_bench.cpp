@@ -24,10 +24,7 @@ struct Fixture : zel::bench::LargeBaseFixture {
     }
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
-}
+Fixture& fixture() { return zel::bench::once<Fixture>(); }
 
 QString code(int i) {
     return QStringLiteral("ART%1").arg(1 + (i * 487) % 100000, 6, 10, QLatin1Char('0'));
@@ -70,13 +67,11 @@ BENCHMARK(BM_FreeInvoice200LinesWithStock)->Unit(benchmark::kMillisecond)->Itera
 // updates by code, 200 movement rows, two deadlines, one transaction.
 void BM_FreeInvoice200LinesWithStockRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
-    zel::bench::RawDb raw;
-    const std::pair<const char*, QString> files[] = {{"h", f.invoices.header},
-                                                     {"l", f.invoices.lines},
-                                                     {"w", f.stock.warehouse},
-                                                     {"m", f.stock.movements},
-                                                     {"s", f.invoices.deadlines}};
-    for (const auto& [alias, path] : files) raw.attach(zel::resolvePath(path), alias);
+    zel::bench::RawDb raw({{f.invoices.header, "h"},
+                           {f.invoices.lines, "l"},
+                           {f.stock.warehouse, "w"},
+                           {f.stock.movements, "m"},
+                           {f.invoices.deadlines, "s"}});
     auto table = [](const char* alias, const QString& path) {
         return QStringLiteral("%1.\"%2\"").arg(QString::fromLatin1(alias), zel::fileStem(path));
     };

@@ -65,10 +65,7 @@ struct Fixture : zel::bench::LargeBaseFixture {
     }
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
-}
+Fixture& fixture() { return zel::bench::once<Fixture>(); }
 
 // One summary invoice from 50 DDT of 20 lines: lines read and totalled, header and 1,050
 // lines written, header completed, four deadlines written; each its own transaction.
@@ -97,10 +94,8 @@ BENCHMARK(BM_SummaryInvoice50Ddt)->Unit(benchmark::kMillisecond)->Iterations(5);
 // customer, then header and lines inserted in one transaction.
 void BM_SummaryInvoice50DdtRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
-    zel::bench::RawDb raw;
-    raw.attach(zel::resolvePath(f.archives.ddtLines), "d");
-    raw.attach(zel::resolvePath(f.archives.header), "h");
-    raw.attach(zel::resolvePath(f.archives.lines), "l");
+    zel::bench::RawDb raw(
+        {{f.archives.ddtLines, "d"}, {f.archives.header, "h"}, {f.archives.lines, "l"}});
     const QByteArray select =
         QStringLiteral(
             "SELECT cod, des, quant, prezzonett, perc_iva, unitamis FROM d.\"%1\" "
@@ -154,9 +149,7 @@ BENCHMARK(BM_MonthEnd500Customers)->Unit(benchmark::kMillisecond)->Iterations(1)
 // The same lines read and copied in plain SQLite, one transaction.
 void BM_MonthEnd500CustomersRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
-    zel::bench::RawDb raw;
-    raw.attach(zel::resolvePath(f.archives.ddtLines), "d");
-    raw.attach(zel::resolvePath(f.archives.lines), "l");
+    zel::bench::RawDb raw({{f.archives.ddtLines, "d"}, {f.archives.lines, "l"}});
     for (auto _ : state) {
         raw.exec(QStringLiteral("BEGIN"));
         raw.exec(

@@ -67,22 +67,15 @@ struct Fixture : zel::bench::LargeBaseFixture {
     }
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
-}
+Fixture& fixture() { return zel::bench::once<Fixture>(); }
 
 // Plain SQLite on the same files.
 struct Raw : zel::bench::RawDb {
-    explicit Raw(const Fixture& f) {
-        attach(zel::resolvePath(f.archives.header), "h");
-        attach(zel::resolvePath(f.archives.lines), "l");
-        attach(zel::resolvePath(f.archives.registry), "r");
-        attach(zel::resolvePath(f.archives.deadlines), "s");
-        name(QStringLiteral("%H"), zel::fileStem(f.archives.header));
-        name(QStringLiteral("%L"), zel::fileStem(f.archives.lines));
-        name(QStringLiteral("%S"), zel::fileStem(f.archives.deadlines));
-    }
+    explicit Raw(const Fixture& f)
+        : RawDb({{f.archives.header, "h", QStringLiteral("%H")},
+                 {f.archives.lines, "l", QStringLiteral("%L")},
+                 {f.archives.registry, "r"},
+                 {f.archives.deadlines, "s", QStringLiteral("%S")}}) {}
 };
 
 void BM_BrowserOpensAYearOf50000Invoices(benchmark::State& state) {

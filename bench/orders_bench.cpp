@@ -43,17 +43,14 @@ struct Fixture : zel::bench::LargeBaseFixture {
     }
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
-}
+Fixture& fixture() { return zel::bench::once<Fixture>(); }
 
 // Plain SQLite on the same files, for the figures beside ours.
 struct Raw : zel::bench::RawDb {
-    explicit Raw(const Fixture& f) {
-        attach(zel::resolvePath(f.archives.movements), "m");
-        attach(zel::resolvePath(f.archives.warehouse), "w");
-        attach(zel::resolvePath(f.archives.orders), "o");
+    explicit Raw(const Fixture& f)
+        : RawDb({{f.archives.movements, "m"},
+                 {f.archives.warehouse, "w"},
+                 {f.archives.orders, "o"}}) {
         exec("PRAGMA m.synchronous=FULL; PRAGMA w.synchronous=FULL; PRAGMA o.synchronous=FULL");
     }
 };

@@ -67,19 +67,16 @@ struct Fixture : zel::bench::LargeBaseFixture {
     }
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
-}
+Fixture& fixture() { return zel::bench::once<Fixture>(); }
 
 // Plain SQLite on the same files, for the figures beside ours.
 struct Raw : zel::bench::RawDb {
     explicit Raw(const Fixture& f)
-        : RawDb(QDir(f.out.path()).filePath(QStringLiteral("raw_main.db"))) {
-        attach(zel::resolvePath(f.archives.header), "h");
-        attach(zel::resolvePath(f.archives.lines), "l");
-        attach(zel::resolvePath(f.archives.working), "t");
-        attach(zel::resolvePath(f.settings->text(u"Path", u"Archivio anagrafica")), "a");
+        : RawDb(QDir(f.out.path()).filePath(QStringLiteral("raw_main.db")),
+                {{f.archives.header, "h"},
+                 {f.archives.lines, "l"},
+                 {f.archives.working, "t"},
+                 {f.settings->text(u"Path", u"Archivio anagrafica"), "a"}}) {
         exec("PRAGMA h.synchronous=FULL; PRAGMA l.synchronous=FULL; PRAGMA t.synchronous=FULL");
     }
 };

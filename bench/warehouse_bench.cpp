@@ -29,18 +29,14 @@ struct Fixture : zel::bench::LargeBaseFixture {
     }
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
-}
+Fixture& fixture() { return zel::bench::once<Fixture>(); }
 
 // Plain SQLite on the same files, for the figures beside ours.
 struct Raw : zel::bench::RawDb {
-    explicit Raw(const Fixture& f) {
-        attach(zel::resolvePath(f.archives.movements), "m");
-        attach(zel::resolvePath(f.archives.warehouse), "w");
-        attach(zel::resolvePath(f.archives.orders), "o");
-    }
+    explicit Raw(const Fixture& f)
+        : RawDb({{f.archives.movements, "m"},
+                 {f.archives.warehouse, "w"},
+                 {f.archives.orders, "o"}}) {}
 };
 
 using zel::bench::tableOf;
@@ -68,6 +64,16 @@ void BM_MovementBrowserOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_MovementBrowserOpen)->Unit(benchmark::kMillisecond);
 
+// A row's rowid (column 0) under its date (column 1) packed into one integer, as the model does.
+inline quint64 dayKey(sqlite3_stmt* st) {
+    const auto* d = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    quint64 day = 0;
+    if (d && std::strlen(d) >= 10)
+        day = ((std::atoi(d) * 13ull + std::atoi(d + 5)) * 32 + std::atoi(d + 8)) &
+              ((1ull << 23) - 1);
+    return (day << 40) | static_cast<quint64>(sqlite3_column_int64(st, 0));
+}
+
 // The same work in plain SQLite: every row's key, date and figures, ordered by date and
 // stored order (packed into one integer, as the model does).
 void BM_MovementBrowserOpenRawSqlite(benchmark::State& state) {
@@ -82,12 +88,7 @@ void BM_MovementBrowserOpenRawSqlite(benchmark::State& state) {
         keys.reserve(1000000);
         double q = 0, p = 0, c = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            const auto* d = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-            quint64 day = 0;
-            if (d && std::strlen(d) >= 10)
-                day = ((std::atoi(d) * 13ull + std::atoi(d + 5)) * 32 + std::atoi(d + 8)) &
-                      ((1ull << 23) - 1);
-            keys.push_back((day << 40) | static_cast<quint64>(sqlite3_column_int64(st, 0)));
+            keys.push_back(dayKey(st));
             q += sqlite3_column_double(st, 2);
             p += sqlite3_column_double(st, 3);
             c += sqlite3_column_double(st, 4);
@@ -110,12 +111,7 @@ void BM_MovementKeysOnlyRawSqlite(benchmark::State& state) {
         std::vector<quint64> keys;
         keys.reserve(1000000);
         while (sqlite3_step(st) == SQLITE_ROW) {
-            const auto* d = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-            quint64 day = 0;
-            if (d && std::strlen(d) >= 10)
-                day = ((std::atoi(d) * 13ull + std::atoi(d + 5)) * 32 + std::atoi(d + 8)) &
-                      ((1ull << 23) - 1);
-            keys.push_back((day << 40) | static_cast<quint64>(sqlite3_column_int64(st, 0)));
+            keys.push_back(dayKey(st));
         }
         sqlite3_finalize(st);
         std::sort(keys.begin(), keys.end());
