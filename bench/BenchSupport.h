@@ -6,11 +6,13 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QTemporaryDir>
 #include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "bench/Generator.h"
 #include "settings/Settings.h"
 #include "store/Store.h"
 #include "ui/AppContext.h"
@@ -24,6 +26,19 @@ struct LargeBaseFixture {
     std::unique_ptr<Store> store;
     AppContext ctx;
     LargeBaseFixture();
+};
+
+// The large base with a browser window on it, closed after the benchmarks while the
+// application still exists, and a folder for what the benchmarks print.
+template <class Window>
+struct BrowserFixture : LargeBaseFixture {
+    std::unique_ptr<Window> window;
+    QTemporaryDir out;
+    // Once the archives are seeded: the window reads them as it opens.
+    void openWindow() {
+        window = std::make_unique<Window>(ctx);
+        onBenchmarksDone([this] { window.reset(); });
+    }
 };
 
 // One value per benchmark fixture, made on first use (the large base is costly to seed).

@@ -19,10 +19,8 @@ namespace {
 
 constexpr qint64 kPrinted = 900000;
 
-struct Fixture : zel::bench::LargeBaseFixture {
+struct Fixture : zel::bench::BrowserFixture<zel::Tscorre_ddt> {
     zel::DdtYearArchives archives;
-    std::unique_ptr<zel::Tscorre_ddt> window;
-    QTemporaryDir out;
 
     Fixture() {
         archives = zel::DdtYearArchives::fromSettings(*settings);
@@ -51,8 +49,7 @@ struct Fixture : zel::bench::LargeBaseFixture {
                 .arg(l),
             {kPrinted});
         tx.commit();
-        window = std::make_unique<zel::Tscorre_ddt>(ctx);
-        zel::bench::onBenchmarksDone([this] { window.reset(); });
+        openWindow();
     }
 };
 

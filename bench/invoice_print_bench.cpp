@@ -17,10 +17,8 @@ namespace {
 
 constexpr qint64 kPrinted = 900000;
 
-struct Fixture : zel::bench::LargeBaseFixture {
+struct Fixture : zel::bench::BrowserFixture<zel::Tscorre_fatt> {
     zel::InvoiceArchives archives;
-    std::unique_ptr<zel::Tscorre_fatt> window;
-    QTemporaryDir out;
 
     Fixture() {
         archives = zel::InvoiceArchives::fromSettings(*settings);
@@ -62,8 +60,7 @@ struct Fixture : zel::bench::LargeBaseFixture {
                 .arg(l),
             {kPrinted});
         tx.commit();
-        window = std::make_unique<zel::Tscorre_fatt>(ctx);
-        zel::bench::onBenchmarksDone([this] { window.reset(); });
+        openWindow();
     }
 };
 

@@ -64,6 +64,12 @@ void BM_MovementBrowserOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_MovementBrowserOpen)->Unit(benchmark::kMillisecond);
 
+// Each movement's key, date and figures.
+QByteArray everyMovement(const Fixture& f) {
+    return "SELECT rowid, data, quant, peso, colli FROM m.\"" + tableOf(f.archives.movements) +
+           "\"";
+}
+
 // A row's rowid (column 0) under its date (column 1) packed into one integer, as the model does.
 inline quint64 dayKey(sqlite3_stmt* st) {
     const auto* d = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
@@ -79,8 +85,7 @@ inline quint64 dayKey(sqlite3_stmt* st) {
 void BM_MovementBrowserOpenRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
     Raw raw(f);
-    const QByteArray sql =
-        "SELECT rowid, data, quant, peso, colli FROM m.\"" + tableOf(f.archives.movements) + "\"";
+    const QByteArray sql = everyMovement(f);
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(raw.db, sql.constData(), -1, &st, nullptr);
@@ -124,8 +129,7 @@ BENCHMARK(BM_MovementKeysOnlyRawSqlite)->Unit(benchmark::kMillisecond);
 void BM_MovementScanOnlyRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
     Raw raw(f);
-    const QByteArray sql =
-        "SELECT rowid, data, quant, peso, colli FROM m.\"" + tableOf(f.archives.movements) + "\"";
+    const QByteArray sql = everyMovement(f);
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(raw.db, sql.constData(), -1, &st, nullptr);
