@@ -161,11 +161,6 @@ protected:
         for (int r = 0; r < window->list().rowCount(); ++r) out.append(window->list().numberAt(r));
         return out;
     }
-    void typeIn(const QString& name, const QString& text) const {
-        QLineEdit* e = child<QLineEdit>(name);
-        e->clear();
-        QTest::keyClicks(e, text);
-    }
 };
 
 TEST_F(QuoteBrowserSelectionTest, EachFilterFieldNarrowsTheSelectionAndResetShowsAll) {
@@ -266,11 +261,6 @@ TEST_F(QuoteBrowserSelectionTest, ButtonsAndKeysMoveOverQuotesAndLines) {
 TEST_F(QuoteBrowserTest, AddingALineWritesItAndTheHeaderFiguresAsOne) {
     Probe::exec(settings->text(u"Path", u"Archivio Magazzino"),
                 u"INSERT INTO magazzino (ID, COD, DES, PREZZO_VEN, IVA) VALUES (1, 'A3', 'Dado', 5, '4')"_s);
-    auto typeIn = [&](const QString& name, const QString& text) {
-        QLineEdit* e = child<QLineEdit>(name);
-        e->clear();
-        QTest::keyClicks(e, text);
-    };
     EXPECT_FALSE(child<QPushButton>(u"btn_conferma_voce"_s)->isEnabled());
     click(u"btn_aggiungi_voce"_s);
     typeIn(u"edt_cod_voce"_s, u"a3"_s);
@@ -340,11 +330,6 @@ TEST_F(QuoteBrowserTest, EnterRecomputesTheHeaderFromItsLinesAndEscapeCloses) {
 }
 
 TEST_F(QuoteBrowserTest, TheHeaderFieldsAreWrittenWithTheDateOnEveryLineOrNotAtAll) {
-    auto typeIn = [&](const QString& name, const QString& text) {
-        QLineEdit* e = child<QLineEdit>(name);
-        e->clear();
-        QTest::keyClicks(e, text);
-    };
     EXPECT_EQ(child<DateEdit>(u"dt_data_prev"_s)->date(), QDate(2026, 12, 11));
     typeIn(u"edt_oggetto"_s, u"Impianto nuovo"_s);
     typeIn(u"dt_data_prev"_s, u"15/12/2026"_s);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -74,6 +75,12 @@ protected:
     }
     void click(const QString& name) const {
         QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton);
+    }
+    // What was in the field goes, as when the user selects it all and types over it.
+    void typeIn(const QString& name, const QString& text) const {
+        QLineEdit* e = child<QLineEdit>(name);
+        e->clear();
+        QTest::keyClicks(e, text);
     }
     std::unique_ptr<Window> window;
 };

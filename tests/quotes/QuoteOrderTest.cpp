@@ -33,11 +33,6 @@ protected:
         window->prepare(7);
     }
     QString orders() const { return settings->text(u"Path", u"Archivio Ordini"); }
-    void typeDate(const QString& name, const QString& text) const {
-        QLineEdit* e = child<QLineEdit>(name);
-        e->clear();
-        QTest::keyClicks(e, text);
-    }
     QList<QVariantList> orderLines(int number) const {
         return Probe::rows(
             orders(),
@@ -52,7 +47,7 @@ TEST_F(QuoteOrderTest, TheOrderTakesTheChosenLinesTheQuoteCustomerAndTheDelivery
     ASSERT_EQ(grid->rowCount(), 3);
     grid->item(1, 0)->setCheckState(Qt::Unchecked);
     click(u"btn_avanti"_s);
-    typeDate(u"dt_consegna"_s, u"20/01/2027"_s);
+    typeIn(u"dt_consegna"_s, u"20/01/2027"_s);
     const QString quotesBefore =
         Probe::dump(settings->text(u"Path", u"Archivio preventivi Master")) +
         Probe::dump(settings->text(u"Path", u"Archivio preventivi Detail"));
