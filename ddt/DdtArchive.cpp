@@ -422,16 +422,13 @@ QString DdtListModel::nameExpr() const {
 
 void DdtListModel::clear() {
     beginResetModel();
-    m_rowids.clear();
-    m_cache.clear();
-    m_cacheOrder.clear();
+    m_rows.clear();
     endResetModel();
 }
 
 void DdtListModel::refresh() {
-    m_cache.clear();
-    m_cacheOrder.clear();
-    if (!m_rowids.empty()) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    m_rows.forget();
+    if (!m_rows.empty()) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
 void DdtListModel::select(Store& store, const DdtYearArchives& archives, const DdtQuery& q) {
@@ -512,30 +509,18 @@ void DdtListModel::select(Store& store, const DdtYearArchives& archives, const D
     std::vector<qint64> ids;
     store.forEachRow(sql, params, [&ids](const StoreRow& r) { ids.push_back(r.integer(0)); });
     beginResetModel();
-    m_rowids = std::move(ids);
-    m_cache.clear();
-    m_cacheOrder.clear();
+    m_rows.setRowids(std::move(ids));
     endResetModel();
 }
 
 const QList<DdtListEntry>& DdtListModel::window(int block) const {
-    const auto it = m_cache.constFind(block);
-    if (it != m_cache.constEnd()) return it.value();
-    const size_t first = static_cast<size_t>(block) * kWindow;
-    const size_t last = std::min(m_rowids.size(), first + kWindow);
-    QStringList marks;
-    QVariantList params;
-    for (size_t i = first; i < last; ++i) {
-        marks << QStringLiteral("?");
-        params << m_rowids[i];
-    }
-    QHash<qint64, DdtListEntry> byRowid;
-    if (!marks.isEmpty()) {
+    return m_rows.window(block, [this](const QString& inMarks, const QVariantList& params,
+                                       QHash<qint64, DdtListEntry>& byRowid) {
         m_store->forEachRow(
             QStringLiteral("SELECT m.rowid, m.bolla, m.fattura, m.data_mov, m.cod_cli, m.cod_forn, "
                            "%1, m.causale, "
                            "m.tot_colli, m.tot_peso, m.prezzo FROM %2 m WHERE m.rowid IN (%3)")
-                .arg(nameExpr(), m_store->table(m_header), marks.join(u',')),
+                .arg(nameExpr(), m_store->table(m_header), inMarks),
             params, [&byRowid](const StoreRow& r) {
                 DdtListEntry e;
                 e.rowid = r.integer(0);
@@ -551,18 +536,11 @@ const QList<DdtListEntry>& DdtListModel::window(int block) const {
                 e.prezzo = r.value(10).toDouble();
                 byRowid.insert(e.rowid, e);
             });
-    }
-    QList<DdtListEntry> rows;
-    rows.reserve(static_cast<qsizetype>(last - first));
-    for (size_t i = first; i < last; ++i) rows.append(byRowid.value(m_rowids[i]));
-    ++m_windowsRead;
-    if (m_cacheOrder.size() >= 8) m_cache.remove(m_cacheOrder.takeFirst());
-    m_cacheOrder.append(block);
-    return m_cache.insert(block, rows).value();
+    });
 }
 
 DdtListEntry DdtListModel::entry(int row) const {
-    if (row < 0 || static_cast<size_t>(row) >= m_rowids.size() || !m_store) return {};
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.size() || !m_store) return {};
     return window(row / kWindow).at(row % kWindow);
 }
 
@@ -575,7 +553,7 @@ int DdtListModel::rowOf(const DdtKey& key) const {
 }
 
 int DdtListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rowids.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
 int DdtListModel::columnCount(const QModelIndex& parent) const {

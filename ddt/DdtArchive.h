@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "store/RowidWindows.h"
+
 namespace zel {
 
 class Settings;
@@ -213,7 +215,7 @@ public:
 
     DdtListEntry entry(int row) const;
     int rowOf(const DdtKey& key) const;  // -1 when not listed
-    int windowsRead() const { return m_windowsRead; }
+    int windowsRead() const { return m_rows.windowsRead(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -227,10 +229,7 @@ private:
     Store* m_store = nullptr;
     QString m_header;
     QString m_registryTable;
-    std::vector<qint64> m_rowids;
-    mutable QHash<int, QList<DdtListEntry>> m_cache;
-    mutable QList<int> m_cacheOrder;
-    mutable int m_windowsRead = 0;
+    RowidWindows<DdtListEntry> m_rows{kWindow, 8, RowidWindows<DdtListEntry>::Eviction::Oldest};
 };
 
 // The value of a row by column name, whatever its letter case.
