@@ -214,8 +214,7 @@ InvoiceListModel::InvoiceListModel(QObject* parent) : QAbstractTableModel(parent
 
 void InvoiceListModel::clear() {
     beginResetModel();
-    m_rowids.clear();
-    m_cache.clear();
+    m_rows.clear();
     m_totals = {};
     m_store = nullptr;
     endResetModel();
@@ -276,28 +275,16 @@ void InvoiceListModel::select(Store& store, const InvoiceArchives& archives,
     m_store = &store;
     m_archives = archives;
     m_hasFileFpa = hasFileFpa;
-    m_rowids = std::move(rowids);
+    m_rows.setRowids(std::move(rowids));
+    m_rows.resetWindowsRead();
     m_totals = totals;
-    m_cache.clear();
-    m_windowsRead = 0;
     endResetModel();
 }
 
 const QList<InvoiceListEntry>& InvoiceListModel::window(int block) const {
-    const auto it = m_cache.constFind(block);
-    if (it != m_cache.constEnd()) return it.value();
-    // A few windows stay; the first one is the one shown most.
-    if (m_cache.size() > 8) m_cache.clear();
-    const size_t first = static_cast<size_t>(block) * kWindow;
-    const size_t last = std::min(m_rowids.size(), first + kWindow);
-    QStringList marks;
-    QVariantList params;
-    for (size_t i = first; i < last; ++i) {
-        marks << QStringLiteral("?");
-        params << m_rowids[i];
-    }
-    QHash<qint64, InvoiceListEntry> byRowid;
-    if (!marks.isEmpty() && m_store) {
+    const auto read = [this](const QString& inMarks, const QVariantList& params,
+                             QHash<qint64, InvoiceListEntry>& byRowid) {
+        if (!m_store) return;
         const QString name =
             Store::exists(m_archives.registry)
                 ? QStringLiteral(
@@ -321,7 +308,7 @@ const QList<InvoiceListEntry>& InvoiceListModel::window(int block) const {
                 "''), %1, "
                 "COALESCE(m.imp_tot, 0), COALESCE(m.iva_tot, 0), COALESCE(m.tot_fatt, 0), %2, %5 "
                 "FROM %3 m WHERE m.rowid IN (%4)")
-                .arg(name, state, m_store->table(m_archives.header), marks.join(u','),
+                .arg(name, state, m_store->table(m_archives.header), inMarks,
                      m_hasFileFpa ? QStringLiteral("COALESCE(m.file_fpa, '')") : QStringLiteral("''")),
             params, [&byRowid](const StoreRow& r) {
                 InvoiceListEntry e;
@@ -342,20 +329,14 @@ const QList<InvoiceListEntry>& InvoiceListModel::window(int block) const {
                                         : PaymentState::PartlyPaid;
                 byRowid.insert(e.rowid, e);
             });
-    }
-    QList<InvoiceListEntry> rows;
-    rows.reserve(static_cast<qsizetype>(last - first));
-    for (size_t i = first; i < last; ++i) {
-        InvoiceListEntry e = byRowid.value(m_rowids[i]);
-        e.rowid = m_rowids[i];
-        rows.append(e);
-    }
-    ++m_windowsRead;
-    return *m_cache.insert(block, rows);
+    };
+    // A row deleted meanwhile keeps its rowid.
+    return m_rows.window(block, read,
+                         [this](size_t i, InvoiceListEntry& e) { e.rowid = m_rows.rowid(i); });
 }
 
 InvoiceListEntry InvoiceListModel::entry(int row) const {
-    if (row < 0 || static_cast<size_t>(row) >= m_rowids.size()) return {};
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.size()) return {};
     return window(row / kWindow).at(row % kWindow);
 }
 
@@ -369,7 +350,7 @@ int InvoiceListModel::rowOf(const InvoiceKey& key) const {
 }
 
 int InvoiceListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rowids.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
 int InvoiceListModel::columnCount(const QModelIndex& parent) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "invoices/InvoiceRegistration.h"
+#include "store/RowidWindows.h"
 
 namespace zel {
 
@@ -137,7 +138,7 @@ public:
     InvoiceListEntry entry(int row) const;
     const InvoiceListTotals& totals() const { return m_totals; }
     int rowOf(const InvoiceKey& key) const;  // -1 when not listed
-    int windowsRead() const { return m_windowsRead; }
+    int windowsRead() const { return m_rows.windowsRead(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -149,11 +150,11 @@ private:
 
     Store* m_store = nullptr;
     InvoiceArchives m_archives;
-    std::vector<qint64> m_rowids;
+    // A few windows stay; the first one is the one shown most.
+    RowidWindows<InvoiceListEntry> m_rows{kWindow, 8,
+                                          RowidWindows<InvoiceListEntry>::Eviction::All};
     bool m_hasFileFpa = false;  // older archives lack the column
     InvoiceListTotals m_totals;
-    mutable QHash<int, QList<InvoiceListEntry>> m_cache;
-    mutable int m_windowsRead = 0;
 };
 
 }  // namespace zel
