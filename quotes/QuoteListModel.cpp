@@ -62,10 +62,9 @@ void QuoteListModel::select(Store& store, const QString& headerPath, const Quote
     beginResetModel();
     m_store = &store;
     m_header = headerPath;
-    m_rowids = std::move(rowids);
+    m_rows.setRowids(std::move(rowids));
+    m_rows.resetWindowsRead();
     m_numbers = std::move(numbers);
-    m_cache.clear();
-    m_windowsRead = 0;
     endResetModel();
 }
 
@@ -83,25 +82,15 @@ Money QuoteListModel::customerTaxable(Store& store, const QString& headerPath,
 }
 
 const QList<QuoteListEntry>& QuoteListModel::window(int block) const {
-    const auto it = m_cache.constFind(block);
-    if (it != m_cache.constEnd()) return it.value();
-    if (m_cache.size() > 8) m_cache.clear();
-    const size_t first = static_cast<size_t>(block) * kWindow;
-    const size_t last = std::min(m_rowids.size(), first + kWindow);
-    QStringList marks;
-    QVariantList params;
-    for (size_t i = first; i < last; ++i) {
-        marks << QStringLiteral("?");
-        params << m_rowids[i];
-    }
-    QHash<qint64, QuoteListEntry> byRowid;
-    if (!marks.isEmpty() && m_store) {
+    const auto read = [this](const QString& inMarks, const QVariantList& params,
+                             QHash<qint64, QuoteListEntry>& byRowid) {
+        if (!m_store) return;
         m_store->forEachRow(
             QStringLiteral(
                 "SELECT rowid, fattura, data, COALESCE(cod_cli, ''), COALESCE(nome_cli, ''), "
                 "COALESCE(tipodoc, ''), COALESCE(oggetto, ''), COALESCE(imp_tot, 0), "
                 "COALESCE(tot_fatt, 0) FROM %1 WHERE rowid IN (%2)")
-                .arg(m_store->table(m_header), marks.join(u',')),
+                .arg(m_store->table(m_header), inMarks),
             params, [&byRowid](const StoreRow& r) {
                 QuoteListEntry e;
                 e.rowid = r.integer(0);
@@ -115,28 +104,22 @@ const QList<QuoteListEntry>& QuoteListModel::window(int block) const {
                 e.total = Money::fromDouble(r.value(8).toDouble());
                 byRowid.insert(e.rowid, e);
             });
-    }
-    QList<QuoteListEntry> rows;
-    rows.reserve(static_cast<qsizetype>(last - first));
-    for (size_t i = first; i < last; ++i) {
-        QuoteListEntry e = byRowid.value(m_rowids[i]);
-        e.rowid = m_rowids[i];
+    };
+    return m_rows.window(block, read, [this](size_t i, QuoteListEntry& e) {
+        e.rowid = m_rows.rowid(i);
         e.number = m_numbers[i];
-        rows.append(e);
-    }
-    ++m_windowsRead;
-    return *m_cache.insert(block, rows);
+    });
 }
 
 void QuoteListModel::refresh() {
-    m_cache.clear();
-    if (!m_rowids.empty())
+    m_rows.forget();
+    if (!m_rows.empty())
         Q_EMIT dataChanged(index(0, 0),
-                           index(static_cast<int>(m_rowids.size()) - 1, ColumnCount - 1));
+                           index(static_cast<int>(m_rows.size()) - 1, ColumnCount - 1));
 }
 
 QuoteListEntry QuoteListModel::entry(int row) const {
-    if (row < 0 || static_cast<size_t>(row) >= m_rowids.size()) return {};
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.size()) return {};
     return window(row / kWindow).at(row % kWindow);
 }
 
@@ -152,7 +135,7 @@ int QuoteListModel::rowOfNumber(qint64 number) const {
 }
 
 int QuoteListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rowids.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
 int QuoteListModel::columnCount(const QModelIndex& parent) const {

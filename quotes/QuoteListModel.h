@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "documents/Money.h"
+#include "store/RowidWindows.h"
 
 namespace zel {
 
@@ -50,7 +51,7 @@ public:
     QuoteListEntry entry(int row) const;
     qint64 numberAt(int row) const;
     int rowOfNumber(qint64 number) const;  // -1 when not listed
-    int windowsRead() const { return m_windowsRead; }
+    int windowsRead() const { return m_rows.windowsRead(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -62,10 +63,8 @@ private:
 
     Store* m_store = nullptr;
     QString m_header;
-    std::vector<qint64> m_rowids;
+    RowidWindows<QuoteListEntry> m_rows{kWindow, 8, RowidWindows<QuoteListEntry>::Eviction::All};
     std::vector<qint64> m_numbers;
-    mutable QHash<int, QList<QuoteListEntry>> m_cache;
-    mutable int m_windowsRead = 0;
 };
 
 }  // namespace zel
