@@ -10,7 +10,6 @@ namespace zel {
 
 namespace {
 
-constexpr int kCachedWindows = 8;
 constexpr int kRowidBits = 40;  // the date key takes the 23 bits above
 
 // "YYYY-MM-DD" as a day number that sorts like the date and fits 20 bits; 0 for an empty
@@ -64,11 +63,9 @@ const QStringList& MovementWindowModel::columnNames() {
 
 void MovementWindowModel::clear() {
     beginResetModel();
-    m_rowids.clear();
+    m_rows.clear();
     m_totals = {};
     m_hasTotals = false;
-    m_cache.clear();
-    m_cacheOrder.clear();
     m_path.clear();
     endResetModel();
 }
@@ -79,7 +76,7 @@ void MovementWindowModel::select(const QString& archivePath, const QString& wher
     std::vector<quint64> keys;
     Totals totals;
     const QString filter = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
-    keys.reserve(m_rowids.size());
+    keys.reserve(m_rows.size());
     if (withTotals) {
         m_store.forEachRow(
             QStringLiteral("SELECT rowid, data, quant, peso, colli FROM %1%2").arg(t, filter),
@@ -106,12 +103,11 @@ void MovementWindowModel::select(const QString& archivePath, const QString& wher
     m_path = archivePath;
     m_where = where;
     m_params = params;
-    m_rowids.resize(keys.size());
+    std::vector<qint64> rowids(keys.size());
     const quint64 mask = (quint64(1) << kRowidBits) - 1;
-    for (size_t i = 0; i < keys.size(); ++i) m_rowids[i] = static_cast<qint64>(keys[i] & mask);
+    for (size_t i = 0; i < keys.size(); ++i) rowids[i] = static_cast<qint64>(keys[i] & mask);
+    m_rows.setRowids(std::move(rowids));
     m_totals = totals;
-    m_cache.clear();
-    m_cacheOrder.clear();
     endResetModel();
 }
 
@@ -129,34 +125,16 @@ void MovementWindowModel::computeTotals() {
 }
 
 const QList<QVariantList>& MovementWindowModel::window(int block) const {
-    auto it = m_cache.find(block);
-    if (it != m_cache.end()) return *it;
-    const size_t first = static_cast<size_t>(block) * kWindow;
-    const size_t last = std::min(m_rowids.size(), first + kWindow);
-    QVariantList ids;
-    QStringList marks;
-    for (size_t i = first; i < last; ++i) {
-        ids.append(m_rowids[i]);
-        marks.append(QStringLiteral("?"));
-    }
-    QHash<qint64, QVariantList> byRowid;
-    if (!ids.isEmpty()) {
-        for (QVariantList& r :
-             m_store.rows(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
-                              .arg(columnNames().join(QStringLiteral(", ")), m_store.table(m_path),
-                                   marks.join(u',')),
-                          ids)) {
+    return m_rows.window(block, [this](const QString& inMarks, const QVariantList& ids,
+                                       QHash<qint64, QVariantList>& byRowid) {
+        for (QVariantList& r : m_store.rows(
+                 QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                     .arg(columnNames().join(QStringLiteral(", ")), m_store.table(m_path), inMarks),
+                 ids)) {
             const qint64 rowid = r.takeFirst().toLongLong();
             byRowid.insert(rowid, r);
         }
-    }
-    QList<QVariantList> rows;
-    rows.reserve(static_cast<qsizetype>(last - first));
-    for (size_t i = first; i < last; ++i) rows.append(byRowid.value(m_rowids[i]));
-    ++m_windowsRead;
-    if (m_cacheOrder.size() >= kCachedWindows) m_cache.remove(m_cacheOrder.takeFirst());
-    m_cacheOrder.append(block);
-    return *m_cache.insert(block, rows);
+    });
 }
 
 QList<QVariantList> MovementWindowModel::rowsAt(int first, int count) const {
@@ -169,7 +147,7 @@ QList<QVariantList> MovementWindowModel::rowsAt(int first, int count) const {
 }
 
 int MovementWindowModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rowids.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
 int MovementWindowModel::columnCount(const QModelIndex& parent) const {

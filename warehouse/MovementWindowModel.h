@@ -7,6 +7,8 @@
 #include <QVariantList>
 #include <vector>
 
+#include "store/RowidWindows.h"
+
 namespace zel {
 
 class Store;
@@ -40,12 +42,12 @@ public:
     void clear();
 
     const Totals& totals() const { return m_totals; }
-    qint64 rowidAt(int row) const { return m_rowids[static_cast<size_t>(row)]; }
+    qint64 rowidAt(int row) const { return m_rows.rowid(static_cast<size_t>(row)); }
     // The archive columns shown, in grid order.
     static const QStringList& columnNames();
     // Every shown column of the rows first..first+count-1, for prints.
     QList<QVariantList> rowsAt(int first, int count) const;
-    int windowsRead() const { return m_windowsRead; }
+    int windowsRead() const { return m_rows.windowsRead(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -59,12 +61,9 @@ private:
     QString m_path;
     QString m_where;
     QVariantList m_params;
-    std::vector<qint64> m_rowids;
+    RowidWindows<QVariantList> m_rows{kWindow, 8, RowidWindows<QVariantList>::Eviction::Oldest};
     bool m_hasTotals = false;
     Totals m_totals;
-    mutable QHash<int, QList<QVariantList>> m_cache;  // block -> its rows
-    mutable QList<int> m_cacheOrder;
-    mutable int m_windowsRead = 0;
 };
 
 }  // namespace zel
